@@ -1,0 +1,33 @@
+#pragma once
+// The port table: port names ("COM3") and the device files behind them. Explicit entries come from
+// a folder of symbolic links named after ports (TAMBERLOW_PORT_LINKS, else
+// $XDG_CONFIG_HOME/tamberlow/ports); then the serial devices found on the machine, each under a
+// COMn name that stays the same from run to run.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SerialDeviceInfo {
+    std::string portName;      // "COM3"
+    std::string devicePath;    // "/dev/ttyUSB0" or a pty path
+    std::string friendlyName;  // e.g. "USB Serial Port (COM3)"
+    std::string description;   // device description (a USB adapter's product)
+    std::string manufacturer;  // a USB adapter's maker, when known
+    std::string location;      // location information (a USB device's port path), "" when none
+    bool isUsb = false;
+};
+
+// Explicit entries first, then discovered devices.
+std::vector<SerialDeviceInfo> ListPortTable();
+
+// "\\.\COM3" -> the device file of COM3 (names match ignoring case); nothing for any other path.
+std::optional<std::string> DevicePathForWindowsPath(std::string_view path);
+
+// Replaces the discovery of the machine's devices (tests); an empty source restores the machine's.
+using DeviceSource = std::function<std::vector<SerialDeviceInfo>()>;
+void SetDeviceSource(DeviceSource source);
+
+// A name that may stand in the table: not empty, printable, without path separators or "..".
+bool IsSafePortName(std::string_view name);
