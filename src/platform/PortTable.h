@@ -3,6 +3,8 @@
 // a folder of symbolic links named after ports (TAMBERLOW_PORT_LINKS, else
 // $XDG_CONFIG_HOME/tamberlow/ports); then the serial devices found on the machine, each under a
 // COMn name that stays the same from run to run.
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,5 +31,11 @@ std::optional<std::string> DevicePathForWindowsPath(std::string_view path);
 using DeviceSource = std::function<std::vector<SerialDeviceInfo>()>;
 void SetDeviceSource(DeviceSource source);
 
-// A name that may stand in the table: not empty, printable, without path separators or "..".
+// A name that may stand in the table: 1 to kMaxPortNameLength letters, digits, '_' or '-'.
+// Port lists keep a name in 7 bytes with its terminator, so longer names are left out.
+constexpr std::size_t kMaxPortNameLength = 6;
 bool IsSafePortName(std::string_view name);
+
+// The folder of explicit entries: TAMBERLOW_PORT_LINKS, else $XDG_CONFIG_HOME/tamberlow/ports
+// (~/.config/tamberlow/ports).
+std::filesystem::path PortLinkFolder();

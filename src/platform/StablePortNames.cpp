@@ -1,0 +1,123 @@
+#include "StablePortNames.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <set>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "COM12 usb 0403:6001 A10K 00" -> 12 and the identity; nothing for any other line.
+bool ParseLine(const std::string& line, int& number, std::string& identity) {
+    if (line.size() < 5 || strncasecmp(line.c_str(), "COM", 3) != 0) {
+        return false;
+    }
+    const char* first = line.data() + 3;
+    const char* last = line.data() + line.size();
+    const auto [end, error] = std::from_chars(first, last, number);
+    if (error != std::errc() || end == first || end == last || *end != ' ' || number < 1 ||
+        number > kMaxStablePortNumber) {
+        return false;
+    }
+    identity.assign(end + 1, last);
+    return !identity.empty();
+}
+
+std::map<std::string, int> ReadNumbers(const fs::path& mapFile) {
+    std::map<std::string, int> numbers;
+    if (mapFile.empty()) {
+        return numbers;
+    }
+    std::ifstream in(mapFile);
+    std::string line;
+    while (std::getline(in, line)) {
+        int number = 0;
+        std::string identity;
+        if (ParseLine(line, number, identity)) {
+            numbers.emplace(identity, number);  // the first line for a device counts
+        }
+    }
+    return numbers;
+}
+
+// Written beside the old file and renamed over it, so a crash leaves the old or the new file.
+void WriteNumbers(const fs::path& mapFile, const std::map<std::string, int>& numbers) {
+    std::error_code error;
+    fs::create_directories(mapFile.parent_path(), error);
+    const fs::path temporary = mapFile.string() + ".new" + std::to_string(getpid());
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        for (const auto& [identity, number] : numbers) {
+            out << "COM" << number << ' ' << identity << '\n';
+        }
+        if (!out.flush()) {
+            out.close();
+            fs::remove(temporary, error);
+            return;
+        }
+    }
+    fs::rename(temporary, mapFile, error);
+    if (error) {
+        fs::remove(temporary, error);
+    }
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+}  // namespace
+
+void AssignStablePortNames(std::vector<DiscoveredSerialDevice>& devices, const fs::path& mapFile,
+                           const std::vector<std::string>& reservedNames) {
+    std::map<std::string, int> numbers = ReadNumbers(mapFile);
+    std::set<std::string> unavailable;  // upper-case names no new device may take
+    for (const auto& [identity, number] : numbers) {
+        unavailable.insert("COM" + std::to_string(number));
+    }
+    for (const std::string& name : reservedNames) {
+        unavailable.insert(Upper(name));
+    }
+    std::set<int> usedThisRun;
+    bool added = false;
+    auto lowestFree = [&]() -> int {
+        for (int n = 1; n <= kMaxStablePortNumber; ++n) {
+            if (!unavailable.contains("COM" + std::to_string(n))) {
+                return n;
+            }
+        }
+        return 0;
+    };
+    for (DiscoveredSerialDevice& device : devices) {
+        auto known = numbers.find(device.identity);
+        int number = known != numbers.end() ? known->second : 0;
+        if (number == 0 || usedThisRun.contains(number)) {
+            number = lowestFree();
+            if (number == 0) {
+                continue;  // all numbers taken: the device stays out of the table
+            }
+            unavailable.insert("COM" + std::to_string(number));
+            if (known == numbers.end()) {
+                numbers.emplace(device.identity, number);
+                added = true;
+            }
+        }
+        usedThisRun.insert(number);
+        device.info.portName = "COM" + std::to_string(number);
+        device.info.friendlyName = device.kind + " (" + device.info.portName + ")";
+    }
+    std::erase_if(devices, [](const auto& device) { return device.info.portName.empty(); });
+    if (added && !mapFile.empty()) {
+        WriteNumbers(mapFile, numbers);
+    }
+}
