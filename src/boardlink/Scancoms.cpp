@@ -1,12 +1,12 @@
 #include "Scancoms.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
+#include "AsciiCase.h"
 #include "WinDeviceRegistry.h"
 #include "WinDeviceSetup.h"
 #include "WinLibrary.h"
@@ -25,7 +25,7 @@ void ReplaceText(char*& field, const char* text) {
 }
 
 bool BeginsCom(const char* name) {
-    return strncasecmp(name, "COM", 3) == 0;
+    return EqualIgnoringAsciiCase(std::string_view(name).substr(0, 3), "COM");
 }
 
 bool IsPortName(const char* name) {
@@ -172,7 +172,7 @@ TSerialPortInfo* TScanComs::FindPort(const char* name) {
         return nullptr;
     }
     for (TSerialPortInfo* port = List.First(); port != nullptr; port = List.Next(port)) {
-        if (strcasecmp(port->PortName, name) == 0) {
+        if (EqualIgnoringAsciiCase(port->PortName, name)) {
             return port;
         }
     }

@@ -1,9 +1,10 @@
 #include "WinDeviceRegistry.h"
 
-#include <strings.h>
-
 #include <cstring>
 #include <set>
+#include <string_view>
+
+#include "AsciiCase.h"
 
 struct DeviceRegistryKey {
     std::vector<std::pair<std::string, std::string>> values;
@@ -43,9 +44,9 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD* reserved, DWORD* type, 
     if (reserved != nullptr || (data != nullptr && dataSize == nullptr)) {
         return ERROR_INVALID_PARAMETER;
     }
-    const std::string name = valueName == nullptr ? "" : valueName;
+    const std::string_view name = valueName == nullptr ? "" : valueName;
     for (const auto& [valueNameHere, text] : key->values) {
-        if (strcasecmp(valueNameHere.c_str(), name.c_str()) != 0) {
+        if (!EqualIgnoringAsciiCase(valueNameHere, name)) {
             continue;
         }
         if (type != nullptr) {

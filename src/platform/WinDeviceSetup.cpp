@@ -1,11 +1,10 @@
 #include "WinDeviceSetup.h"
 
-#include <strings.h>
-
 #include <cstring>
 #include <memory>
 #include <utility>
 
+#include "AsciiCase.h"
 #include "PortTable.h"
 
 const GUID GUID_DEVCLASS_PORTS = {
@@ -114,7 +113,7 @@ BOOL SetupDiClassGuidsFromNameA(LPCSTR className, GUID* guidList, DWORD guidList
     if (className == nullptr) {
         return 0;
     }
-    const DWORD found = strcasecmp(className, kPortsClassName) == 0 ? 1 : 0;
+    const DWORD found = EqualIgnoringAsciiCase(className, kPortsClassName) ? 1 : 0;
     if (requiredSize != nullptr) {
         *requiredSize = found;
     }

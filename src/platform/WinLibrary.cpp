@@ -1,12 +1,11 @@
 #include "WinLibrary.h"
 
-#include <strings.h>
-
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <string>
+#include <string_view>
 
+#include "AsciiCase.h"
 #include "WinDeviceSetup.h"
 
 struct BuiltInLibrary {
@@ -28,15 +27,14 @@ BuiltInLibrary* FindLibrary(LPCSTR fileName) {
     if (fileName == nullptr) {
         return nullptr;
     }
-    std::string name = fileName;
-    constexpr char kExtension[] = ".dll";
-    constexpr std::size_t kExtensionLength = sizeof kExtension - 1;
-    if (name.size() > kExtensionLength &&
-        strcasecmp(name.c_str() + name.size() - kExtensionLength, kExtension) == 0) {
-        name.resize(name.size() - kExtensionLength);
+    std::string_view name = fileName;
+    constexpr std::string_view kExtension = ".dll";
+    if (name.size() > kExtension.size() &&
+        EqualIgnoringAsciiCase(name.substr(name.size() - kExtension.size()), kExtension)) {
+        name.remove_suffix(kExtension.size());
     }
     for (BuiltInLibrary& library : Libraries()) {
-        if (strcasecmp(library.name, name.c_str()) == 0) {
+        if (EqualIgnoringAsciiCase(library.name, name)) {
             return &library;
         }
     }

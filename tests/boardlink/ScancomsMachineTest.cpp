@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AsciiCase.h"
 #include "PortTable.h"
 #include "Scancoms.h"
 #include "ScancomsWalk.h"
@@ -68,7 +68,7 @@ TEST(ScancomsOnThisMachine, ListsThePortTableOrTheFixedNames) {
         if (name.size() > 6) {
             break;
         }
-        if (strncasecmp(name.c_str(), "COM", 3) == 0 && std::atoi(name.c_str() + 3) > 0) {
+        if (EqualIgnoringAsciiCase(name.substr(0, 3), "COM") && std::atoi(name.c_str() + 3) > 0) {
             expected.push_back(name);
         }
     }
