@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Exceptions.h"
+#include "QtText.h"
 
 // ---- TComponent ----
 
@@ -14,14 +15,24 @@ TComponent::TComponent(TComponent* owner) : owner_(owner) {
 }
 
 TComponent::~TComponent() {
+    DestroyComponents();
+    if (owner_)
+        owner_->RemoveComponent(this);
+}
+
+void TComponent::DestroyComponents() {
     while (!components_.empty()) {
         TComponent* last = components_.back();
         components_.pop_back();
         last->owner_ = nullptr;
         delete last;
     }
-    if (owner_)
-        owner_->RemoveComponent(this);
+}
+
+void TComponent::ForgetComponents() {
+    for (TComponent* component : components_)
+        component->owner_ = nullptr;
+    components_.clear();
 }
 
 void TComponent::RemoveComponent(TComponent* component) {
@@ -105,7 +116,7 @@ void TControl::SetParent(TWinControl* parent) {
     parent_ = parent;
     if (widget_) {
         widget_->setParent(parent_ ? parent_->ClientWidget() : nullptr);
-        widget_->setGeometry(left_, top_, width_, height_);
+        PlaceWidget();
         if (parent_)
             widget_->setVisible(visible_);
     }
@@ -124,11 +135,32 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     top_ = top;
     width_ = width;
     height_ = height;
-    if (widget_)
-        widget_->setGeometry(left_, top_, width_, height_);
+    PlaceWidget();
     BoundsChanged();
     if (parent_ && align_ != alNone)
         parent_->Realign();
+}
+
+void TControl::PlaceWidget() {
+    if (widget_)
+        widget_->setGeometry(left_, top_, width_, height_);
+}
+
+void TControl::TakeBoundsFromWidget(int left, int top, int width, int height) {
+    if (left == left_ && top == top_ && width == width_ && height == height_)
+        return;
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    BoundsChanged();
+}
+
+void TControl::MakeTopLevel() {
+    top_level_ = true;
+    visible_ = false;
+    if (widget_)
+        widget_->hide();
 }
 
 void TControl::SetAlign(TAlign align) {
@@ -143,7 +175,7 @@ void TControl::SetVisible(bool visible) {
     if (visible == visible_)
         return;
     visible_ = visible;
-    if (widget_ && parent_)
+    if (widget_ && (parent_ || top_level_))
         widget_->setVisible(visible_);
     if (parent_)
         parent_->Realign();
@@ -165,7 +197,7 @@ void TControl::SetCaption(const std::string& caption) {
 void TControl::SetHint(const std::string& hint) {
     hint_ = hint;
     if (widget_)
-        widget_->setToolTip(QString::fromLocal8Bit(hint.c_str()));
+        widget_->setToolTip(ToQString(hint));
 }
 
 void TControl::SetColor(TColor color) {
@@ -196,8 +228,7 @@ void TControl::FontChanged() {
         return;
     widget_->setFont(font_.ToQFont());
     QPalette palette = widget_->palette();
-    const TColor rgb = ColorToRGB(font_.GetColor());
-    const QColor text(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+    const QColor text = ToQColor(font_.GetColor());
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::ButtonText, text);

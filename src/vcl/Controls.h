@@ -19,9 +19,16 @@ public:
     TComponent& operator=(const TComponent&) = delete;
 
     TComponent* GetOwner() const { return owner_; }
+    // Destroys the owned components now, last created first.
+    void DestroyComponents();
     const std::string& GetName() const { return name_; }
     void SetName(const std::string& name) { name_ = name; }
     int Tag = 0;
+
+protected:
+    // Gives up the owned components without destroying them (at the end of the process, when the
+    // toolkit they stand on is gone).
+    void ForgetComponents();
 
 private:
     void RemoveComponent(TComponent* component);
@@ -92,6 +99,13 @@ protected:
     virtual void CaptionChanged() {}
     virtual void ColorChanged() {}
     virtual void FontChanged();
+    // Puts the widget at the control's bounds; a window places its frame instead.
+    virtual void PlaceWidget();
+    // For a control whose bounds the window system changed (a window moved or sized by the
+    // worker): takes them over without placing the widget again.
+    void TakeBoundsFromWidget(int left, int top, int width, int height);
+    // A window has no parent: it is shown and hidden through Visible, and starts hidden.
+    void MakeTopLevel();
 
 private:
     friend class TWinControl;
@@ -109,6 +123,7 @@ private:
     TFont font_;
     bool parent_font_ = true;
     bool applying_parent_font_ = false;
+    bool top_level_ = false;
 };
 
 // A control that holds other controls.

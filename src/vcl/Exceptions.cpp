@@ -7,6 +7,18 @@ ExceptionSink& Sink() {
     static ExceptionSink sink;
     return sink;
 }
+
+void Report(const std::exception& e) {
+    try {
+        if (Sink()) {
+            Sink()(e);
+            return;
+        }
+    } catch (...) {
+        // The box itself failed; the message still goes somewhere.
+    }
+    std::fprintf(stderr, "%s\n", e.what());
+}
 }  // namespace
 
 void SetExceptionSink(ExceptionSink sink) {
@@ -17,10 +29,8 @@ void RunHandler(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& e) {
-        if (Sink()) {
-            Sink()(e);
-        } else {
-            std::fprintf(stderr, "%s\n", e.what());
-        }
+        Report(e);
+    } catch (...) {
+        Report(Exception("Unknown exception"));
     }
 }

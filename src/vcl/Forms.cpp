@@ -1,0 +1,171 @@
+#include "Forms.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+
+#include "Application.h"
+#include "Exceptions.h"
+#include "Menus.h"
+#include "QtText.h"
+
+class FormWindow : public QWidget {
+public:
+    FormWindow() { setAttribute(Qt::WA_DeleteOnClose, false); }
+    TForm* form = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (form)
+            form->WindowGeometryChanged();
+    }
+    void moveEvent(QMoveEvent* event) override {
+        QWidget::moveEvent(event);
+        if (form)
+            form->WindowGeometryChanged();
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (form && !form->WindowCloseRequested())
+            event->ignore();
+        else
+            event->accept();
+    }
+};
+
+namespace {
+FormWindow* NewWindow() {
+    return new FormWindow;
+}
+}  // namespace
+
+TForm::TForm(TComponent* owner) : TWinControl(owner, NewWindow()) {
+    window_ = static_cast<FormWindow*>(Widget());
+    window_->form = this;
+    window_->setAutoFillBackground(true);
+    client_ = new QWidget(window_);
+    client_->setAutoFillBackground(true);
+    MakeTopLevel();
+    ColorChanged();
+    FontChanged();
+}
+
+TForm::~TForm() {
+    if (window_)
+        window_->form = nullptr;
+    if (menu_)
+        menu_->DetachFrom(this);
+}
+
+QWidget* TForm::ClientWidget() const {
+    return client_;
+}
+
+int TForm::MenuHeight() const {
+    return menu_ && bar_ ? menu_->BarHeight() : 0;
+}
+
+int TForm::GetClientWidth() const {
+    return GetWidth();
+}
+
+int TForm::GetClientHeight() const {
+    return std::max(0, GetHeight() - MenuHeight());
+}
+
+void TForm::SetClientWidth(int width) {
+    SetWidth(width);
+}
+
+void TForm::SetClientHeight(int height) {
+    SetHeight(height + MenuHeight());
+}
+
+void TForm::SetMenu(TMainMenu* menu) {
+    if (menu == menu_)
+        return;
+    const int clientHeight = GetClientHeight();
+    if (menu_)
+        menu_->DetachFrom(this);
+    menu_ = menu;
+    bar_ = menu_ ? menu_->AttachTo(this, window_) : nullptr;
+    SetClientHeight(clientHeight);
+    LayoutWindow();
+}
+
+void TForm::LayoutWindow() {
+    const int menuHeight = MenuHeight();
+    if (bar_)
+        bar_->setGeometry(0, 0, GetWidth(), menuHeight);
+    client_->setGeometry(0, menuHeight, GetWidth(), GetClientHeight());
+}
+
+void TForm::PlaceWidget() {
+    // move() places the frame and resize() the inside, matching what pos() and size() report,
+    // so bounds read from a window and written back do not drift by the frame.
+    window_->move(GetLeft(), GetTop());
+    window_->resize(GetWidth(), GetHeight());
+}
+
+void TForm::WindowGeometryChanged() {
+    const QPoint at = window_->pos();
+    TakeBoundsFromWidget(at.x(), at.y(), window_->width(), window_->height());
+}
+
+void TForm::BoundsChanged() {
+    LayoutWindow();
+    TWinControl::BoundsChanged();
+    if (GetClientWidth() != last_client_width_ || GetClientHeight() != last_client_height_) {
+        last_client_width_ = GetClientWidth();
+        last_client_height_ = GetClientHeight();
+        if (OnResize)
+            RunHandler([this] { OnResize(this); });
+    }
+}
+
+void TForm::CaptionChanged() {
+    window_->setWindowTitle(ToQString(GetCaption()));
+}
+
+void TForm::ColorChanged() {
+    for (QWidget* widget : {static_cast<QWidget*>(window_), client_}) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, ToQColor(GetColor()));
+        widget->setPalette(palette);
+    }
+}
+
+void TForm::Show() {
+    SetVisible(true);
+    window_->raise();
+    if (!shown_once_) {
+        // The first sizing of a shown window, which a handler sizing controls to it relies on.
+        shown_once_ = true;
+        if (OnResize)
+            RunHandler([this] { OnResize(this); });
+    }
+}
+
+void TForm::Close() {
+    if (WindowCloseRequested())
+        window_->hide();
+}
+
+bool TForm::WindowCloseRequested() {
+    TCloseAction action = caHide;
+    if (OnClose)
+        RunHandler([&] { OnClose(this, action); });
+    if (action == caNone)
+        return false;
+    SetVisible(false);
+    if (Application->GetMainForm() == this)
+        Application->Terminate();
+    return true;
+}
+
+void TForm::AfterConstruction() {
+    if (created_)
+        return;
+    created_ = true;
+    if (OnCreate)
+        RunHandler([this] { OnCreate(this); });
+}

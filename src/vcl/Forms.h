@@ -1,0 +1,73 @@
+#pragma once
+// A top-level window with an optional main menu above its client area.
+#include <QPointer>
+#include <functional>
+#include <string>
+
+#include "Controls.h"
+
+class TMainMenu;
+class QMenuBar;
+class FormWindow;
+
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+using enum TCloseAction;
+
+using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
+
+// Left and Top are the window frame's position, Width and Height the window's size inside the
+// frame that the desktop draws, menu bar included. ClientWidth and ClientHeight are the area
+// below the menu bar that holds the controls.
+class TForm : public TWinControl {
+public:
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+
+    QWidget* ClientWidget() const override;
+    int GetClientWidth() const override;
+    int GetClientHeight() const override;
+    void SetClientWidth(int width);
+    void SetClientHeight(int height);
+
+    // Attaching a menu keeps the client height: the window grows by the menu bar.
+    TMainMenu* GetMenu() const { return menu_; }
+    void SetMenu(TMainMenu* menu);
+
+    void Show();
+    void Hide() { SetVisible(false); }
+    // Asks to close the window, as its close box does: OnClose decides.
+    void Close();
+
+    // The window for calls that take a window handle.
+    void* GetHandle() const { return Widget(); }
+
+    // Runs OnCreate once; TApplication::CreateForm calls it after the constructor.
+    void AfterConstruction();
+
+    TNotifyEvent OnCreate;
+    TCloseEvent OnClose;
+    TNotifyEvent OnResize;
+
+protected:
+    void BoundsChanged() override;
+    void CaptionChanged() override;
+    void ColorChanged() override;
+    void PlaceWidget() override;
+
+private:
+    friend class FormWindow;
+    friend class TMainMenu;
+    // From the window: the desktop moved or sized it, or asked to close it.
+    void WindowGeometryChanged();
+    bool WindowCloseRequested();
+    void LayoutWindow();
+    int MenuHeight() const;
+
+    FormWindow* window_;
+    QWidget* client_;
+    TMainMenu* menu_ = nullptr;
+    QPointer<QMenuBar> bar_;
+    bool created_ = false;
+    bool shown_once_ = false;
+    int last_client_width_ = -1, last_client_height_ = -1;
+};
