@@ -4,6 +4,8 @@
 #include <string_view>
 #include <tuple>
 
+#include "AsciiCase.h"
+
 inline bool NaturalLess(std::string_view a, std::string_view b) {
     auto split = [](std::string_view name) {
         std::size_t digits = name.size();
@@ -14,8 +16,8 @@ inline bool NaturalLess(std::string_view a, std::string_view b) {
     };
     auto lowerLess = [](std::string_view x, std::string_view y) {
         for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
-            const int cx = std::tolower(static_cast<unsigned char>(x[i]));
-            const int cy = std::tolower(static_cast<unsigned char>(y[i]));
+            const char cx = AsciiLower(x[i]);
+            const char cy = AsciiLower(y[i]);
             if (cx != cy) {
                 return cx < cy;
             }

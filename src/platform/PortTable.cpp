@@ -1,13 +1,12 @@
 #include "PortTable.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
 
+#include "AsciiCase.h"
 #include "NaturalOrder.h"
 #include "SerialDiscovery.h"
 #include "WinPath.h"
@@ -27,7 +26,7 @@ DeviceSource& ReplacedSource() {
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+    return EqualIgnoringAsciiCase(a, b);
 }
 
 bool IsCharacterDevice(const fs::path& path) {

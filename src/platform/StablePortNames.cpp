@@ -1,14 +1,13 @@
 #include "StablePortNames.h"
 
-#include <strings.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <map>
 #include <set>
-#include <system_error>
+#include <sstream>
+
+#include "AsciiCase.h"
+#include "AtomicFile.h"
 
 namespace fs = std::filesystem;
 
@@ -16,7 +15,7 @@ namespace {
 
 // "COM12 usb 0403:6001 A10K 00" -> 12 and the identity; nothing for any other line.
 bool ParseLine(const std::string& line, int& number, std::string& identity) {
-    if (line.size() < 5 || strncasecmp(line.c_str(), "COM", 3) != 0) {
+    if (line.size() < 5 || !EqualIgnoringAsciiCase(std::string_view(line).substr(0, 3), "COM")) {
         return false;
     }
     const char* first = line.data() + 3;
@@ -35,7 +34,7 @@ std::map<std::string, int> ReadNumbers(const fs::path& mapFile) {
     if (mapFile.empty()) {
         return numbers;
     }
-    std::ifstream in(mapFile);
+    std::istringstream in(ReadWholeFile(mapFile.string()).value_or(""));
     std::string line;
     while (std::getline(in, line)) {
         int number = 0;
@@ -45,28 +44,6 @@ std::map<std::string, int> ReadNumbers(const fs::path& mapFile) {
         }
     }
     return numbers;
-}
-
-// Written beside the old file and renamed over it, so a crash leaves the old or the new file.
-void WriteNumbers(const fs::path& mapFile, const std::map<std::string, int>& numbers) {
-    std::error_code error;
-    fs::create_directories(mapFile.parent_path(), error);
-    const fs::path temporary = mapFile.string() + ".new" + std::to_string(getpid());
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        for (const auto& [identity, number] : numbers) {
-            out << "COM" << number << ' ' << identity << '\n';
-        }
-        if (!out.flush()) {
-            out.close();
-            fs::remove(temporary, error);
-            return;
-        }
-    }
-    fs::rename(temporary, mapFile, error);
-    if (error) {
-        fs::remove(temporary, error);
-    }
 }
 
 std::string Upper(std::string text) {
@@ -118,6 +95,11 @@ void AssignStablePortNames(std::vector<DiscoveredSerialDevice>& devices, const f
     }
     std::erase_if(devices, [](const auto& device) { return device.info.portName.empty(); });
     if (added && !mapFile.empty()) {
-        WriteNumbers(mapFile, numbers);
+        std::string content;
+        for (const auto& [identity, number] : numbers) {
+            content += "COM" + std::to_string(number) + " " + identity + "\n";
+        }
+        CreateFolders(mapFile.parent_path().string());
+        WriteFileAtomically(mapFile.string(), content);
     }
 }
