@@ -13,7 +13,9 @@ using boardlink::ScheduleState;
 namespace {
 
 std::vector<BYTE> otherEvents;
-void RecordOtherEvent() { otherEvents.push_back(BoardEvent); }
+void RecordOtherEvent() {
+    otherEvents.push_back(BoardEvent);
+}
 
 class BoardlinkPortTest : public BoardlinkTest {
 protected:
