@@ -1,11 +1,7 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +9,7 @@
 #include "PortTable.h"
 #include "Scancoms.h"
 #include "ScancomsWalk.h"
+#include "SimulatedBoardPort.h"
 #include "WinDeviceRegistry.h"
 #include "WinDeviceSetup.h"
 
@@ -20,38 +17,6 @@ namespace {
 bool Contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
-
-// A pseudo-terminal listed in the port table under `name`, through a link folder of its own.
-class PortTablePty {
-public:
-    explicit PortTablePty(const std::string& name) {
-        char folder[] = "/tmp/tamberlow-ports-XXXXXX";
-        if (mkdtemp(folder) == nullptr) {
-            return;
-        }
-        folder_ = folder;
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
-            return;
-        }
-        std::filesystem::create_symlink(ptsname(master_), folder_ / name);
-        setenv("TAMBERLOW_PORT_LINKS", folder_.c_str(), 1);
-    }
-    ~PortTablePty() {
-        unsetenv("TAMBERLOW_PORT_LINKS");
-        if (master_ >= 0) {
-            close(master_);
-        }
-        if (!folder_.empty()) {
-            std::filesystem::remove_all(folder_);
-        }
-    }
-    bool Ready() const { return master_ >= 0 && !folder_.empty(); }
-
-private:
-    std::filesystem::path folder_;
-    int master_ = -1;
-};
 }  // namespace
 
 TEST(ScancomsOnThisMachine, ListsThePortTableOrTheFixedNames) {
@@ -88,13 +53,11 @@ TEST(ScancomsOnThisMachine, ListsThePortTableOrTheFixedNames) {
 }
 
 TEST(ScancomsOnThisMachine, ListsAPseudoTerminalOfThePortTableUnderItsName) {
-    PortTablePty pty("COM42");
-    ASSERT_TRUE(pty.Ready());
+    SimulatedBoardPort board("COM42");  // the port table holds this pty alone
     TScanComs ports;
-    Names(ports);
-    TSerialPortInfo* port = ports.FindPort("COM42");
-    ASSERT_NE(port, nullptr);
-    EXPECT_STREQ(port->PortName, "COM42");
-    EXPECT_NE(port->LocationInfo, nullptr);  // found by the scan
+    EXPECT_EQ(Names(ports), std::vector<std::string>{"COM42"});
+    TSerialPortInfo* port = ports.First();
+    ASSERT_NE(port->FriendlyName, nullptr);  // found by the scan, not a fixed name
+    EXPECT_STRNE(port->FriendlyName, "");
     EXPECT_FALSE(port->IsUSB);
 }

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "PortTable.h"
+#include "TempFolder.h"
 #include "WinDeviceRegistry.h"
 #include "WinDeviceSetup.h"
 #include "WinLibrary.h"
@@ -64,9 +64,8 @@ protected:
 }  // namespace
 
 TEST_F(DeviceSetupTest, PresentsEveryPortOfThePortTableAsAPortsDevice) {
-    char emptyLinks[] = "/tmp/tamberlow-links-XXXXXX";
-    ASSERT_NE(mkdtemp(emptyLinks), nullptr);
-    setenv("TAMBERLOW_PORT_LINKS", emptyLinks, 1);
+    TempFolder emptyLinks;
+    setenv("TAMBERLOW_PORT_LINKS", emptyLinks.Path().c_str(), 1);
     SetDeviceSource([] {
         SerialDeviceInfo usb;
         usb.portName = "COM3";
@@ -83,7 +82,6 @@ TEST_F(DeviceSetupTest, PresentsEveryPortOfThePortTableAsAPortsDevice) {
     });
     const std::vector<SerialDeviceInfo> table = ListPortTable();
     unsetenv("TAMBERLOW_PORT_LINKS");
-    rmdir(emptyLinks);
     ASSERT_EQ(table.size(), 2u);
 
     HDEVINFO set = PortsSet();
