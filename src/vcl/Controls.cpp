@@ -103,6 +103,7 @@ TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widg
 }
 
 TControl::~TControl() {
+    DestroyComponents();
     if (parent_)
         parent_->RemoveControl(this);
     delete widget_.data();

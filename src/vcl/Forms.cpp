@@ -50,6 +50,8 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, NewWindow()) {
 }
 
 TForm::~TForm() {
+    // The controls go while the window they stand in is still whole.
+    DestroyComponents();
     if (window_)
         window_->form = nullptr;
     if (menu_)
