@@ -2,6 +2,7 @@
 // crash or misbehave, and the ring and framing invariants must hold after every step.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "BoardlinkInternal.h"
@@ -13,10 +14,13 @@ namespace {
 
 DWORD fuzzNow = 0;
 
-void Require(bool condition) {
-    if (!condition)
-        std::abort();
+void RequireAt(bool condition, const char* what) {
+    if (condition)
+        return;
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
 }
+#define Require(condition) RequireAt(condition, #condition)
 
 bool IsDeliveredEvent(BYTE code) {
     switch (code) {

@@ -39,7 +39,7 @@ BYTE ParseBoardInput() {
     DecoderState& s = MainDecoder;
     for (;;) {
         BYTE b = 0;
-        const int taken = RingGetByte(&b);
+        const int taken = RingTake(&b);
         if (taken != 0) {
             if (taken == 2)
                 s.MsgState = WAIT_START;

@@ -82,7 +82,33 @@ extern const char* const AnnounceFiles[ANNOUNCE_CODES];
 void DeliverEvent(BYTE code);
 
 // Appends one received byte; false (and the overflow flag set) once the ring holds its limit.
-bool RingStore(BYTE b);
+inline bool RingStore(BYTE b) {
+    if (RxOverflow)
+        return false;
+    RxRing[RxWriteIndex] = b;
+    if (++RxWriteIndex == RX_RING_SIZE)
+        RxWriteIndex = 0;
+    if (++RxCount < RX_RING_LIMIT)
+        return true;
+    RxOverflow = true;
+    return false;
+}
+
+// Empties an overflowed ring; returns 2, the result of RingGetByte for an overflowed ring.
+int DropOverflowedRing();
+
+// RingGetByte, inline for the decoders' per-byte loops.
+inline int RingTake(BYTE* out) {
+    if (RxCount <= 0)
+        return 1;
+    if (RxOverflow)
+        return DropOverflowedRing();
+    *out = RxRing[RxReadIndex];
+    if (++RxReadIndex == RX_RING_SIZE)
+        RxReadIndex = 0;
+    --RxCount;
+    return 0;
+}
 
 // Puts every variable of the module back to its value at program start.
 void ResetForTest();

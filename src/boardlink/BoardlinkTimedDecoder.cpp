@@ -47,7 +47,7 @@ BYTE ParseBoardInputTimed() {
     for (;;) {
         const bool silent = ReadClockForByte();
         BYTE b = 0;
-        const int taken = RingGetByte(&b);
+        const int taken = RingTake(&b);
         if (taken != 0) {
             if (taken == 2)
                 s.MsgState = WAIT_START;

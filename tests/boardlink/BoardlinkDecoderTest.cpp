@@ -140,6 +140,13 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(BulkData[8059], 0x55);
                         EXPECT_EQ(BulkRemaining, 0);
                     }},
+        DecoderCase{"ShortBulkCountsItsOneByte",
+                    Bytes{MSG_BOARD, 0, 67, 9, MSG_BULK, 0, 0, 5},
+                    {{BE_BOARD}},
+                    [] {
+                        EXPECT_EQ(BulkData[0], 5);
+                        EXPECT_EQ(BulkRemaining, 1);  // its BE_BULK waits for the next end
+                    }},
         DecoderCase{"ShortLengthTakesOneDataByte",
                     Bytes{MSG_PAIR, 0, 2, 9, MSG_PAIR, 0, 0, 0x91},
                     {{BE_PAIR, BE_BYTE91}},
