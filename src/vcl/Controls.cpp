@@ -129,13 +129,19 @@ void TControl::SetParent(TWinControl* parent) {
     }
 }
 
-void TControl::SetBounds(int left, int top, int width, int height) {
+bool TControl::StoreBounds(int left, int top, int width, int height) {
     if (left == left_ && top == top_ && width == width_ && height == height_)
-        return;
+        return false;
     left_ = left;
     top_ = top;
     width_ = width;
     height_ = height;
+    return true;
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    if (!StoreBounds(left, top, width, height))
+        return;
     PlaceWidget();
     BoundsChanged();
     if (parent_ && align_ != alNone)
@@ -148,13 +154,8 @@ void TControl::PlaceWidget() {
 }
 
 void TControl::TakeBoundsFromWidget(int left, int top, int width, int height) {
-    if (left == left_ && top == top_ && width == width_ && height == height_)
-        return;
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
-    BoundsChanged();
+    if (StoreBounds(left, top, width, height))
+        BoundsChanged();
 }
 
 void TControl::MakeTopLevel() {

@@ -110,6 +110,8 @@ protected:
 private:
     friend class TWinControl;
     void TakeParentFont();
+    // False when the bounds are the ones the control has.
+    bool StoreBounds(int left, int top, int width, int height);
 
     QPointer<QWidget> widget_;
     TWinControl* parent_ = nullptr;
