@@ -149,6 +149,19 @@ TEST_F(ServiceTest, BoardChangeSettlesOnceAfter900Ms) {
     EXPECT_EQ(Step(), kNothing);  // the poll's changes bring no settle report
 }
 
+TEST_F(ServiceTest, WrappedTickCountRestartsTheSettleTime) {
+    Open(1);
+    clock_.Set(0xFFFFFF00u);
+    Receive(BoardMessage(Squares(3)));
+    EXPECT_EQ(Step(), std::vector<BYTE>{BE_BOARD});
+    clock_.Set(0x10);
+    EXPECT_EQ(Step(), kNothing);
+    clock_.Advance(900);
+    EXPECT_EQ(Step(), kNothing);
+    clock_.Advance(1);
+    EXPECT_EQ(Step(), std::vector<BYTE>{BE_SETTLED});
+}
+
 TEST_F(ServiceTest, MeasurementDuringAServiceStepIsLost) {
     Open(1);
     PT_square = 0;
