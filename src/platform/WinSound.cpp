@@ -3,8 +3,10 @@
 #include <alsa/asoundlib.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <numbers>
 #include <vector>
@@ -76,20 +78,29 @@ private:
 
 constexpr unsigned TONE_RATE = 48000;
 
-std::vector<short> SineTone(DWORD frequency, DWORD milliseconds) {
-    const size_t frames = static_cast<size_t>(TONE_RATE) * milliseconds / 1000;
-    const size_t fade = std::min<size_t>(TONE_RATE / 200, frames / 2);  // 5 ms against clicks
-    std::vector<short> samples(frames);
-    for (size_t i = 0; i < frames; ++i) {
-        double gain = 0.3;
-        if (i < fade)
-            gain *= static_cast<double>(i) / fade;
-        else if (frames - i <= fade)
-            gain *= static_cast<double>(frames - i) / fade;
-        const double phase = 2 * std::numbers::pi * frequency * static_cast<double>(i) / TONE_RATE;
-        samples[i] = static_cast<short>(std::lround(32767 * gain * std::sin(phase)));
+// Writes a sine tone in chunks, so that a long tone needs no long buffer; false when the device
+// failed.
+bool WriteTone(Device& device, DWORD frequency, DWORD milliseconds) {
+    const std::uint64_t frames = std::uint64_t{TONE_RATE} * milliseconds / 1000;
+    const std::uint64_t fade = std::min<std::uint64_t>(TONE_RATE / 200, frames / 2);  // no clicks
+    std::vector<short> chunk(4096);
+    for (std::uint64_t start = 0; start < frames; start += chunk.size()) {
+        const std::uint64_t count = std::min<std::uint64_t>(chunk.size(), frames - start);
+        for (std::uint64_t k = 0; k < count; ++k) {
+            const std::uint64_t i = start + k;
+            double gain = 0.3;
+            if (i < fade)
+                gain *= static_cast<double>(i) / static_cast<double>(fade);
+            else if (frames - i <= fade)
+                gain *= static_cast<double>(frames - i) / static_cast<double>(fade);
+            const double cycles = static_cast<double>(i % TONE_RATE) * frequency / TONE_RATE;
+            chunk[k] = static_cast<short>(
+                std::lround(32767 * gain * std::sin(2 * std::numbers::pi * cycles)));
+        }
+        if (!device.Write(chunk.data(), count, 1))
+            return false;
     }
-    return samples;
+    return true;
 }
 
 // An open wave file.
@@ -151,8 +162,7 @@ BOOL Beep(DWORD frequency, DWORD milliseconds) {
         Sleep(milliseconds);
         return 1;
     }
-    const std::vector<short> tone = SineTone(frequency, milliseconds);
-    if (device.Write(tone.data(), tone.size(), 1))
+    if (WriteTone(device, frequency, milliseconds))
         device.Drain();
     return 1;
 }
