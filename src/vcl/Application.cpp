@@ -59,18 +59,28 @@ void TApplication::FormCreated(TForm* form) {
     form->AfterConstruction();
 }
 
+void TApplication::FormDestroyed(TForm* form) {
+    if (main_form_ == form)
+        main_form_ = nullptr;
+}
+
 void TApplication::Run() {
     if (terminated_ || !QCoreApplication::instance())
         return;
     if (main_form_)
         main_form_->Show();
+    running_ = true;
     QApplication::exec();
+    running_ = false;
 }
 
 void TApplication::Terminate() {
     terminated_ = true;
-    // Leaves every running loop without closing any window: closing would run OnClose again.
-    QCoreApplication::exit(0);
+    // Leaves the loop, and any box's loop inside it, without closing a window: closing would run
+    // OnClose again. Before Run there is no loop to leave (Run then returns at once), and Qt would
+    // otherwise keep the request and end the next loop anyone starts.
+    if (running_)
+        QCoreApplication::exit(0);
 }
 
 void TApplication::ProcessMessages() {

@@ -43,11 +43,14 @@ public:
     void ShowException(const std::exception& exception);
 
 private:
+    friend class TForm;
     void FormCreated(TForm* form);
+    void FormDestroyed(TForm* form);
 
     std::string title_;
     TForm* main_form_ = nullptr;
     bool terminated_ = false;
+    bool running_ = false;
 };
 
 extern TApplication* Application;

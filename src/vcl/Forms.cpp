@@ -52,6 +52,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, NewWindow()) {
 TForm::~TForm() {
     // The controls go while the window they stand in is still whole.
     DestroyComponents();
+    Application->FormDestroyed(this);
     if (window_)
         window_->form = nullptr;
     if (menu_)
