@@ -32,10 +32,11 @@ TApplication* Application = &theApplication;
 TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() {
-    // At the end of the process Qt may already be gone: forms still owned then are left to the
-    // operating system instead of being torn down against a dead toolkit.
-    if (!QCoreApplication::instance())
-        ForgetComponents();
+    // This runs among the static destructors at the end of the process, when parts of Qt are
+    // gone already: forms still owned then are left to the operating system instead of being torn
+    // down against a dead toolkit. A program that wants them destroyed calls DestroyComponents
+    // before it returns from main.
+    ForgetComponents();
 }
 
 void TApplication::Initialize() {
