@@ -53,6 +53,17 @@ public:
     // Unmarks the previous pair and marks the new one; -1 stands for no square.
     void HighLightMove(int from, int to);
 
+    // ---- Moves ----
+    // Shows a new position like SetPosition, first sliding the piece of a recognised move (an
+    // ordinary move or capture, en passant, castling: king, then rook) to its square. While
+    // AutoHighlight is on, the move is highlighted, and an unrecognised change removes the
+    // highlight. The same position again does nothing at all.
+    void UpdatePosAnimated(const PieceCode* position);
+    // Slides the image of `code` from the top-left corner of one square to that of another in
+    // AnimationSpeed milliseconds, restoring the board under it as it goes, then draws it on the
+    // second square. The position and the marks are not changed.
+    void AnimateMoveTimed(int from, int to, PieceCode code);
+
     // ---- Properties ----
     TColor GetSelectColorDark() const { return FSelectColorDark; }
     void SetSelectColorDark(TColor value);

@@ -23,12 +23,13 @@ public:
     explicit GraphicControlCanvas(TGraphicControl* control) : control_(control) {}
     using TCanvas::ReleasePicture;
 
-protected:
-    void RequireTarget() override { SelectPicture(control_->backing_); }
     void Changed(const TRect& area) override {
         control_->ShowArea(area);
         TCanvas::Changed(area);
     }
+
+protected:
+    void RequireTarget() override { SelectPicture(control_->backing_); }
 
 private:
     TGraphicControl* control_;

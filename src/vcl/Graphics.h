@@ -99,8 +99,11 @@ public:
     // Lets go of the selected pen, brush and font; nothing is drawn.
     void Refresh() {}
 
+    // Tells the canvas that an area was drawn on; every step of the canvas calls it, and code
+    // that draws on the handle directly (BitBlt) calls it too. Runs OnChange.
+    virtual void Changed(const TRect& area);
+
     DWORD CopyMode = SRCCOPY;
-    // After every drawing step.
     TNotifyEvent OnChange;
 
 protected:
@@ -110,8 +113,6 @@ protected:
     void SelectPicture(HBITMAP picture);
     // Takes the picture out again, so that another context can select it or it can be deleted.
     void ReleasePicture();
-    // The area a step drew on (right and bottom excluded), before OnChange runs.
-    virtual void Changed(const TRect& area);
 
 private:
     friend class TImageList;  // draws its pictures straight into the target

@@ -1,6 +1,7 @@
 #pragma once
 // The chess diagram with its fields open to the tests, and helpers to look at its picture.
 #include <QImage>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -33,6 +34,15 @@ public:
     }
 
     TColor Pixel(int x, int y) { return Canvas()->GetPixel(x, y); }
+
+    // A control of the same size painted afresh with the same pieces and marks.
+    std::unique_ptr<DiagramProbe> Repainted() {
+        auto fresh = Painted(GetWidth(), GetHeight());
+        std::memcpy(fresh->FSelected, FSelected, 64);
+        fresh->SetPosition(FPosition);
+        fresh->Paint();
+        return fresh;
+    }
 
     QImage Picture() {
         return BitmapToQImage(

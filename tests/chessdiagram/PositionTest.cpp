@@ -25,10 +25,7 @@ bool Refilled(DiagramProbe& diagram, int sq) {
 // The square's pixels equal those of a control painted afresh in the same state (but for the
 // corner, which may hold the marker).
 bool AgreesWithRepaint(DiagramProbe& diagram, int sq) {
-    auto fresh = DiagramProbe::Painted(diagram.GetWidth(), diagram.GetHeight());
-    std::memcpy(fresh->FSelected, diagram.FSelected, 64);
-    fresh->SetPosition(diagram.FPosition);
-    fresh->Paint();
+    auto fresh = diagram.Repainted();
     const TRect r = diagram.SquareRect(sq);
     for (int y = r.Top; y < r.Bottom; ++y) {
         for (int x = r.Left; x < r.Right; ++x) {
