@@ -60,7 +60,7 @@ private:
 
 // A group box of radio buttons, one per item, in one column. ItemIndex is the checked item (-1:
 // none). OnClick runs whenever the checked item changes, by a click or by setting ItemIndex
-// from the program.
+// from the program (then an exception from OnClick reaches the program).
 class TRadioGroup : public TGroupBox {
 public:
     explicit TRadioGroup(TComponent* owner);

@@ -44,7 +44,7 @@ void TMenuItem::Remove(TMenuItem* item) {
 
 void TMenuItem::Click() {
     if (OnClick)
-        RunHandler([this] { OnClick(this); });
+        OnClick(this);
 }
 
 void TMenuItem::Changed() {
@@ -59,7 +59,7 @@ void TMenuItem::AddTo(QMenu* menu) {
     if (items_.empty()) {
         QAction* action = menu->addAction(ToQString(caption_));
         action->setEnabled(enabled_);
-        QObject::connect(action, &QAction::triggered, [this] { Click(); });
+        QObject::connect(action, &QAction::triggered, [this] { RunHandler([this] { Click(); }); });
         return;
     }
     QMenu* submenu = menu->addMenu(ToQString(caption_));
@@ -121,7 +121,8 @@ void TMainMenu::Rebuild() {
         if (item->items_.empty()) {
             QAction* action = bar_->addAction(ToQString(item->caption_));
             action->setEnabled(item->enabled_);
-            QObject::connect(action, &QAction::triggered, [item] { item->Click(); });
+            QObject::connect(action, &QAction::triggered,
+                             [item] { RunHandler([item] { item->Click(); }); });
         } else {
             QMenu* menu = bar_->addMenu(ToQString(item->caption_));
             menu->setEnabled(item->enabled_);

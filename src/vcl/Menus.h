@@ -27,7 +27,7 @@ public:
     TMenuItem* GetItem(int index) const { return items_.at(static_cast<std::size_t>(index)); }
     TMenuItem* GetParent() const { return parent_; }
 
-    // Runs OnClick, as choosing the item does.
+    // Runs OnClick, as choosing the item does; an exception from it reaches the caller.
     void Click();
 
     TNotifyEvent OnClick;

@@ -20,8 +20,9 @@ void TRadioGroup::SetItemIndex(int index) {
         const QSignalBlocker blocker(buttons_[i]);
         buttons_[i]->setChecked(static_cast<int>(i) == index);
     }
+    // Called by the program, the handler's exception goes to the program, as any call's does.
     if (index >= 0 && OnClick)
-        RunHandler([this] { OnClick(this); });
+        OnClick(this);
 }
 
 void TRadioGroup::ItemsChanged() {
@@ -34,7 +35,7 @@ void TRadioGroup::ItemsChanged() {
         button->setChecked(i == item_index_);
         QObject::connect(button, &QRadioButton::clicked, [this, i] {
             buttons_[static_cast<std::size_t>(i)]->setChecked(true);
-            SetItemIndex(i);
+            RunHandler([this, i] { SetItemIndex(i); });
         });
         button->show();
         buttons_.push_back(button);

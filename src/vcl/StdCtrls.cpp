@@ -13,12 +13,12 @@
 TButton::TButton(TComponent* owner) : TControl(owner, new QPushButton) {
     button_ = static_cast<QPushButton*>(Widget());
     button_->setAutoDefault(false);
-    QObject::connect(button_, &QPushButton::clicked, [this] { Click(); });
+    QObject::connect(button_, &QPushButton::clicked, [this] { RunHandler([this] { Click(); }); });
 }
 
 void TButton::Click() {
     if (OnClick)
-        RunHandler([this] { OnClick(this); });
+        OnClick(this);
 }
 
 void TButton::CaptionChanged() {

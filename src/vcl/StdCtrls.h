@@ -42,7 +42,7 @@ private:
 class TButton : public TControl {
 public:
     explicit TButton(TComponent* owner);
-    // Runs OnClick, as a click does.
+    // Runs OnClick, as a click does; an exception from it reaches the caller.
     void Click();
     TNotifyEvent OnClick;
 

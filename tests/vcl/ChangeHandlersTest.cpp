@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "ComCtrls.h"
+#include "Exceptions.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
@@ -127,8 +128,17 @@ TEST_F(ShownForm, RadioGroupRunsOnClickForEveryChangeOfItsItem) {
     EXPECT_EQ(clicks, (std::vector<int>{0, 1}));
     EXPECT_TRUE(buttons[1]->isChecked());
     EXPECT_FALSE(buttons[0]->isChecked());
-    QTest::mouseClick(buttons[1], Qt::LeftButton, {},
-                      OnTheText(buttons[1]));  // clicking the checked one changes nothing
+    // Clicking the checked one changes nothing.
+    QTest::mouseClick(buttons[1], Qt::LeftButton, {}, OnTheText(buttons[1]));
     EXPECT_EQ(clicks, (std::vector<int>{0, 1}));
     EXPECT_TRUE(buttons[1]->isChecked());
+
+    // The handler's exception reaches the program that set the item; a click's goes to the box.
+    group->OnClick = [](TObject*) { throw Exception("no settings"); };
+    EXPECT_THROW(group->SetItemIndex(0), Exception);
+    std::vector<std::string> shown;
+    SetExceptionSink([&](const std::exception& e) { shown.push_back(e.what()); });
+    QTest::mouseClick(buttons[1], Qt::LeftButton, {}, OnTheText(buttons[1]));
+    SetExceptionSink(nullptr);
+    EXPECT_EQ(shown, std::vector<std::string>{"no settings"});
 }
