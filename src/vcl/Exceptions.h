@@ -17,6 +17,13 @@ public:
     using Exception::Exception;
 };
 
+// A picture that cannot be read: a malformed or unsupported bitmap, or a file whose extension
+// names no picture format.
+class EInvalidGraphic : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Called with every exception that escapes a handler. The application installs its
 // standard exception box here; until then the message goes to standard error.
 using ExceptionSink = std::function<void(const std::exception&)>;

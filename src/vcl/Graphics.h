@@ -13,12 +13,6 @@
 #include "Types.h"
 #include "WinGdi.h"
 
-// A picture that cannot be read (a malformed or unsupported BMP file).
-class EInvalidGraphic : public Exception {
-public:
-    using Exception::Exception;
-};
-
 struct TRect {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
     int Width() const { return Right - Left; }

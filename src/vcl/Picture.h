@@ -6,11 +6,6 @@
 
 #include "Exceptions.h"
 
-class EInvalidGraphic : public Exception {
-public:
-    using Exception::Exception;
-};
-
 class EFOpenError : public Exception {
 public:
     using Exception::Exception;
