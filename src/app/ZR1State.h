@@ -83,6 +83,8 @@ std::string LogDateTime();
 std::string SettingsFilePath();
 void LoadRegistrySettings();
 void SaveRegistrySettings();
+// Sets ComPort to `name`; a name longer than 7 characters leaves it empty.
+void SetComPort(const std::string& name);
 // Start-up reads: band limits, MinPercentage, MaxPercentage, TestSquare and Rotate.
 void ReadPieceTestSettings();
 // Places the accepted window on the frequency bar from MinPercentage and MaxPercentage.
