@@ -133,8 +133,11 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     Image1->SetAlign(alRight);
     Image1->SetCenter(true);
     Image1->SetStretch(true);
-    PieceName = Place<TLabel>(this, TabPTest, 228, 315, 226, 0);
+    // Word wrap first: an auto-sized label without it takes the width of its text.
+    PieceName = new TLabel(this);
+    PieceName->SetParent(TabPTest);
     PieceName->SetWordWrap(true);
+    PieceName->SetBounds(228, 315, 226, 0);
     SetFont(PieceName, "Arial", 27);
     PieceName->SetCaption("Piece Name");
     SetSelectGroup1 = Place<TRadioGroup>(this, TabPTest, 9, 116, 202, 176);

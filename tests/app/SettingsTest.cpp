@@ -1,0 +1,206 @@
+#include <cstring>
+#include <filesystem>
+
+#include "WindowFixture.h"
+
+using SettingsTest = WindowTest;
+
+namespace {
+std::string ReferenceText(const PieceCode* position) {
+    std::string text;
+    for (int i = 0; i < 64; ++i)
+        text += static_cast<char>('a' + position[i]);
+    return text;
+}
+const std::string& NameOf(PieceCode code) {
+    return PieceNames[static_cast<int>(code)];
+}
+}  // namespace
+
+TEST_F(SettingsTest, WithoutASettingsFileEveryValueTakesItsDefault) {
+    Start();
+
+    for (std::uint32_t limit : Freq)
+        EXPECT_EQ(limit, 10u);
+    EXPECT_EQ(MinPercentage, 10);
+    EXPECT_EQ(MaxPercentage, 90);
+    EXPECT_EQ(TestSquare, 0);
+    EXPECT_EQ(Rotate, 0);
+    EXPECT_EQ(Form1->SetSelectGroup1->Items()->Items(), std::vector<std::string>{"Standaard"});
+    EXPECT_EQ(ReferenceText(Reference),
+              "ijkmlkjihhhhhhhhaaaaaaaaaaamgaaaaaaaaaaaaaaaaaaabbbbbbbbcdegfedc");
+    EXPECT_EQ(Reference[64], 0);
+    EXPECT_EQ(ImageSubDir, "Standard");
+    EXPECT_EQ(NameOf(BKING), "Black King");
+    EXPECT_EQ(NameOf(WPAWN), "White Pawn");
+    EXPECT_EQ(NameOf(EMPTY), "Empty...");
+    EXPECT_EQ(NameOf(PIECE3), "PIECE3");
+    EXPECT_EQ(PieceNames[16], "");
+    // A bar of 317 pixels and the window 10 to 90.
+    EXPECT_EQ(Form1->PanelOKRange->GetLeft(), 31);
+    EXPECT_EQ(Form1->PanelOKRange->GetWidth(), 254);
+    EXPECT_FALSE(std::filesystem::exists(SettingsFilePath())) << "reading writes nothing";
+}
+
+TEST_F(SettingsTest, ValuesAndPieceSortsComeFromTheSettingsFile) {
+    WriteSettings(
+        "[Frequencies]\nFREQ00=5\nFREQ07=700\nFREQ16=1600\n"
+        "[PieceTest]\nMinPercentage=20\nMaxPercentage=80\nTestSquare=449\n"
+        "[Rotated]\nRotate=2\n"
+        "[Standard]\nSETNAAM=-\nIMAGESUBDIR=Oak\nBKING=Koning zwart\nWPAWN=Pion wit\n"
+        "[Trelan1]\nIMAGESUBDIR=Unused\n"
+        "[Trelan2]\nSETNAAM=Walnut 100%\nIMAGESUBDIR=Walnut\nWKING=Koning\n");
+    Start();
+
+    EXPECT_EQ(Freq[0], 5u);
+    EXPECT_EQ(Freq[1], 10u);
+    EXPECT_EQ(Freq[7], 700u);
+    EXPECT_EQ(Freq[16], 1600u);
+    EXPECT_EQ(TestSquare, 449);
+    EXPECT_EQ(Rotate, 2);
+    EXPECT_EQ(Form1->PanelOKRange->GetLeft(), 63);    // 317 x 20 / 100
+    EXPECT_EQ(Form1->PanelOKRange->GetWidth(), 190);  // 317 x 80 / 100 - 63
+    EXPECT_EQ(Form1->SetSelectGroup1->Items()->Items(),
+              (std::vector<std::string>{"-", "Walnut 100%"}));
+    EXPECT_EQ(ImageSubDir, "Oak");
+    EXPECT_EQ(NameOf(BKING), "Koning zwart");
+
+    Form1->SetSelectGroup1->SetItemIndex(1);
+    EXPECT_EQ(ImageSubDir, "Walnut");
+    EXPECT_EQ(NameOf(WKING), "Koning");
+    EXPECT_EQ(NameOf(BKING), "Black King") << "a missing key gives its default";
+    EXPECT_EQ(NameOf(WPAWN), "White Pawn");
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(lines[0].ends_with(" -"));
+    EXPECT_TRUE(lines[3].starts_with("Changes/Start,"));
+    EXPECT_TRUE(lines[3].ends_with(" Walnut 100%"));
+}
+
+TEST_F(SettingsTest, StoredReferenceIsDecodedLetterBySquare) {
+    const std::string fullSet = "ijkmlkjihhhhhhhhaaaaaaaaaaamgaaaaaaaaaaaaaaaaaaabbbbbbbbcdegfedc";
+    Start();
+    struct Case {
+        std::string stored;
+        std::string expected;  // one letter per square, 'a' + code
+    };
+    const Case cases[] = {
+        {"", fullSet},  // present but empty
+        {"bcdefghijklmnop" + std::string(49, 'a'), "bcdefghijklmnop" + std::string(49, 'a')},
+        {std::string(64, 'b') + "cccccc", std::string(64, 'b')},  // 70 letters: the first 64
+        {"bbb", "bbb" + std::string(61, 'a')},                    // short: the rest is empty
+    };
+    for (const Case& c : cases) {
+        WriteSettings("[RefSet]\nREFPOS=" + c.stored + "\n");
+        ReadPieceSortsAndReference();
+        EXPECT_EQ(ReferenceText(Reference), c.expected) << "REFPOS=" << c.stored;
+        EXPECT_EQ(Reference[64], 0);
+    }
+
+    WriteSettings("[RefSet]\nREFPOS=A" + std::string(63, 'a') + "\n");
+    ReadPieceSortsAndReference();
+    EXPECT_EQ(static_cast<unsigned char>(Reference[0]), 224) << "'A' - 97, wrapped to 8 bits";
+}
+
+TEST_F(SettingsTest, RegistryLoadStopsAtTheFirstValueThatFails) {
+    Start();
+    EXPECT_TRUE(RegistryKeyExists(RegistryRoot::CurrentUser, RegistryKey))
+        << "the key is created on the first start";
+
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, DWORD>> values;
+        std::string port;
+        bool ticked;
+        int width;
+        std::string comPort;
+    };
+    const std::vector<std::pair<const char*, DWORD>> all = {{"AutoLoadSettings", 1},
+                                                            {"FormWidth", 800},
+                                                            {"FormHeight", 620},
+                                                            {"FormTop", 50},
+                                                            {"FormLeft", 60}};
+    auto without = [&](const char* name, DWORD autoLoad) {
+        std::vector<std::pair<const char*, DWORD>> values;
+        for (auto value : all) {
+            if (std::strcmp(value.first, "AutoLoadSettings") == 0)
+                value.second = autoLoad;
+            if (std::strcmp(value.first, name) != 0)
+                values.push_back(value);
+        }
+        return values;
+    };
+    const int designWidth = Form1->GetWidth();
+    const Case cases[] = {
+        {"everything stored", all, "COM3", true, 800, "COM3"},
+        {"any nonzero value ticks the box", without("", 7), "COM3", true, 800, "COM3"},
+        {"automatic connection off", without("", 0), "COM3", false, 800, ""},
+        {"FormWidth missing", without("FormWidth", 1), "COM3", true, designWidth, ""},
+        {"FormLeft missing", without("FormLeft", 1), "COM3", true, 800, ""},
+        {"a port name too long to hold", all, "COM12345", true, 800, ""},
+        {"the longest port name", all, "COM1234", true, 800, "COM1234"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(registry.Path());
+        std::filesystem::create_directories(registry.Path());
+        for (const auto& [name, value] : c.values)
+            StoreDword(name, value);
+        StorePort(c.port);
+        Form1->SetBounds(425, 210, designWidth, 600);
+        Form1->ReconnectAtStart->SetChecked(false);
+        ComPort[0] = '\0';
+
+        LoadRegistrySettings();
+        EXPECT_EQ(Form1->ReconnectAtStart->GetChecked(), c.ticked) << c.what;
+        EXPECT_EQ(Form1->GetWidth(), c.width) << c.what;
+        EXPECT_EQ(std::string(ComPort), c.comPort) << c.what;
+    }
+}
+
+TEST_F(SettingsTest, SaveWritesBoundsTickAndPortEvenWithTheBoxUnticked) {
+    Start();
+    Form1->SetBounds(11, 22, 700, 500);
+    SetComPort("COM5");
+    Form1->ReconnectAtStart->SetChecked(false);
+    SaveRegistrySettings();
+
+    const auto dword = [](std::optional<RegistryValue> value) {
+        EXPECT_TRUE(value && value->type == RegistryValueType::Dword);
+        return value ? static_cast<int>(value->number) : -1;
+    };
+    EXPECT_EQ(dword(Stored(RegistryRoot::CurrentUser, "AutoLoadSettings")), 0);
+    EXPECT_EQ(dword(Stored(RegistryRoot::CurrentUser, "FormLeft")), 11);
+    EXPECT_EQ(dword(Stored(RegistryRoot::CurrentUser, "FormTop")), 22);
+    EXPECT_EQ(dword(Stored(RegistryRoot::CurrentUser, "FormWidth")), 700);
+    EXPECT_EQ(dword(Stored(RegistryRoot::CurrentUser, "FormHeight")), 500);
+    const auto port = Stored(RegistryRoot::LocalMachine, "COMPort");
+    ASSERT_TRUE(port);
+    EXPECT_EQ(port->type, RegistryValueType::String);
+    EXPECT_EQ(port->text, "COM5");
+
+    Form1->ReconnectAtStart->SetChecked(true);
+    SaveRegistrySettings();
+    EXPECT_EQ(dword(Stored(RegistryRoot::CurrentUser, "AutoLoadSettings")), 1);
+}
+
+TEST_F(SettingsTest, LeavingSavesTheRegistryOnce) {
+    for (const char* way : {"menu", "close box"}) {
+        Start();
+        Form1->Show();
+        Form1->SetLeft(33);
+        if (std::string(way) == "menu")
+            Form1->Exit1->Click();
+        else
+            Form1->Widget()->close();
+        EXPECT_TRUE(Application->GetTerminated()) << way;
+        EXPECT_EQ(Stored(RegistryRoot::CurrentUser, "FormLeft")->number, 33u) << way;
+
+        // Nothing afterwards saves again.
+        StoreDword("FormLeft", 7);
+        Application->ProcessMessages();
+        Application->DestroyComponents();
+        Form1 = nullptr;
+        EXPECT_EQ(Stored(RegistryRoot::CurrentUser, "FormLeft")->number, 7u) << way;
+        Application->Initialize();
+    }
+}

@@ -1,0 +1,81 @@
+#include "SimulatedBoardPort.h"
+#include "WindowFixture.h"
+
+using StartupTest = WindowTest;
+
+namespace {
+std::vector<std::string> Events(const std::vector<std::string>& lines) {
+    std::vector<std::string> events;
+    for (const std::string& line : lines)
+        events.push_back(EventOf(line));
+    return events;
+}
+}  // namespace
+
+TEST_F(StartupTest, WithoutAPortTheWindowOpensOnSetAssemblyWithEveryTimerRunning) {
+    SimulatedBoardPort port("COM7");
+    Start();
+
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_EQ(Events(lines),
+              (std::vector<std::string>{"Changes/Start,", "Changes/Start,", "Run,"}));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].ends_with(" Standaard"));
+    EXPECT_EQ(lines[0], lines[1]);
+
+    EXPECT_EQ(Form1->PageControl1->GetActivePageIndex(), 0);
+    for (TTimer* timer : {Form1->Timer1, Form1->Timer2, Form1->Timer3})
+        EXPECT_TRUE(timer->GetEnabled());
+    EXPECT_EQ(Form1->Timer1->GetInterval(), 50u);
+    EXPECT_EQ(Form1->Timer2->GetInterval(), 500u);
+    EXPECT_EQ(Form1->Timer3->GetInterval(), 500u);
+    EXPECT_EQ(Form1->SetSelectGroup1->GetItemIndex(), 0);
+    EXPECT_EQ(Form1->ChessDiagram1->GetSelectColorDark(), 0x8080FF);
+    EXPECT_EQ(Form1->ChessDiagram1->GetSelectColorLight(), 0x8080FF);
+    EXPECT_EQ(Form1->ComboBoxCOMSelection->Items()->Items(), std::vector<std::string>{"COM7"});
+    EXPECT_EQ(Form1->ComboBoxCOMSelection->GetText(), "");
+    EXPECT_FALSE(Form1->ReconnectAtStart->GetChecked());
+    EXPECT_EQ(Form1->GetLeft(), 425);
+    EXPECT_EQ(Form1->GetTop(), 210);
+    EXPECT_EQ(Form1->GetClientWidth(), 784);
+    EXPECT_EQ(Form1->GetClientHeight(), 578);
+
+    port.Board().Pump(20);
+    EXPECT_TRUE(port.Board().Received().empty()) << "no port was opened";
+}
+
+TEST_F(StartupTest, AStoredPortIsConnectedAndAskedForBoardReports) {
+    SimulatedBoardPort port("COM7");
+    StoreConnection("COM7");
+    Start();
+
+    ASSERT_TRUE(port.Board().WaitForReceived(2));
+    EXPECT_EQ(port.Board().Received(), (std::vector<std::uint8_t>{0x40, 0x90}));
+    EXPECT_TRUE(Form1->Timer1->GetEnabled());
+    EXPECT_TRUE(Form1->Timer2->GetEnabled());
+    EXPECT_FALSE(Form1->Timer3->GetEnabled());
+    EXPECT_EQ(Form1->PageControl1->GetActivePageIndex(), 0);
+    EXPECT_EQ(Form1->ComboBoxCOMSelection->GetText(), "COM7");
+    EXPECT_EQ(Form1->GetLeft(), 60);
+    EXPECT_EQ(Form1->GetTop(), 50);
+    EXPECT_EQ(Form1->GetWidth(), 800);
+    EXPECT_EQ(Form1->GetHeight(), 620);
+
+    Form1->Timer2Timer(nullptr);
+    ASSERT_TRUE(port.Board().WaitForReceived(3));
+    EXPECT_EQ(port.Board().Received().back(), 0x42);
+}
+
+TEST_F(StartupTest, AStoredPortThatCannotBeOpenedSwitchesTheTimersSilently) {
+    SimulatedBoardPort port("COM7");
+    StoreConnection("COM9");
+    Start();
+
+    EXPECT_EQ(ComPort, std::string("COM9"));
+    EXPECT_TRUE(Form1->Timer2->GetEnabled());
+    EXPECT_FALSE(Form1->Timer3->GetEnabled());
+    EXPECT_EQ(Form1->PageControl1->GetActivePageIndex(), 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    port.Board().Pump(20);
+    EXPECT_TRUE(port.Board().Received().empty());
+}
