@@ -67,6 +67,8 @@ TEST_F(BoardTrafficTest, PageChangesSwitchTheRequestsResetTheCountersAndLog) {
         OKCount = 2;
         ErrorCount = 1;
         Form1->LabelAantalSets->SetCaption("3");
+        Form1->LabelAantalStukkenOK->SetCaption("2");
+        Form1->LabelAantalStukkenFout->SetCaption("1");
         ChoosePage(step.page);
 
         EXPECT_EQ(Form1->PageControl1->GetActivePageIndex(), step.index);
