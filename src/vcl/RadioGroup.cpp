@@ -31,6 +31,9 @@ void TRadioGroup::ItemsChanged() {
     buttons_.clear();
     for (int i = 0; i < items_.GetCount(); ++i) {
         auto* button = new QRadioButton(ToQString(items_.Get(i)), Box());
+        // The group box's style sheet stops Qt from handing its font down to new children.
+        button->setFont(Box()->font());
+        button->setPalette(Box()->palette());
         button->setAutoExclusive(false);  // the group keeps exactly one checked itself
         button->setChecked(i == item_index_);
         QObject::connect(button, &QRadioButton::clicked, [this, i] {

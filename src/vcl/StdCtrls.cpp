@@ -91,7 +91,14 @@ TMemo::TMemo(TComponent* owner) : TCustomMemo(owner, new QPlainTextEdit) {}
 
 TGroupBox::TGroupBox(TComponent* owner) : TGroupBox(owner, new QGroupBox) {}
 
-TGroupBox::TGroupBox(TComponent* owner, QGroupBox* box) : TWinControl(owner, box), box_(box) {}
+TGroupBox::TGroupBox(TComponent* owner, QGroupBox* box) : TWinControl(owner, box), box_(box) {
+    // The caption sits on the frame's top line, and the frame spans the whole control, so that
+    // children placed near the top stay inside the frame as the form lays them out.
+    box_->setStyleSheet(
+        "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 8px; padding: 0 2px; background-color: palette(window); }");
+}
 
 void TGroupBox::CaptionChanged() {
     box_->setTitle(ToQString(GetCaption()));

@@ -1,3 +1,5 @@
+// The main of the test programs that need a Qt application: the offscreen platform unless
+// the caller chose another, and the forms torn down before Qt goes.
 #include <gtest/gtest.h>
 
 #include <QApplication>
