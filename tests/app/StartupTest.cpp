@@ -1,4 +1,6 @@
+#include "BoxCloser.h"
 #include "SimulatedBoardPort.h"
+#include "WinVersion.h"
 #include "WindowFixture.h"
 
 using StartupTest = WindowTest;
@@ -78,4 +80,22 @@ TEST_F(StartupTest, AStoredPortThatCannotBeOpenedSwitchesTheTimersSilently) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     port.Board().Pump(20);
     EXPECT_TRUE(port.Board().Received().empty());
+}
+
+// The port list cannot be filled: start-up ends there with the exception box, the window opens
+// with the port box as designed, and no "Run," line is written.
+TEST_F(StartupTest, APortListThatCannotBeFilledEndsTheStartUpBeforeThePortBox) {
+    SimulatedBoardPort port("COM7");
+    BoxCloser closer;
+    SetVersionQueryFails(true);
+    Start();
+    SetVersionQueryFails(false);
+
+    ASSERT_NE(Form1, nullptr);
+    ASSERT_EQ(closer.Boxes().size(), 1u);
+    EXPECT_EQ(closer.Boxes()[0].text, "could not get OS version.");
+    EXPECT_EQ(Form1->ComboBoxCOMSelection->GetText(), "ComboBoxCOMSelection");
+    EXPECT_TRUE(Form1->ComboBoxCOMSelection->Items()->Items().empty());
+    EXPECT_EQ(Events(LogLines()), (std::vector<std::string>{"Changes/Start,", "Changes/Start,"}));
+    EXPECT_EQ(Form1->PageControl1->GetActivePageIndex(), 0) << "the steps before it ran";
 }
