@@ -1,4 +1,4 @@
-#include "BoxCloser.h"
+#include "MessageBoxes.h"
 #include "PieceTestFixture.h"
 
 using PieceTestEvaluation = PieceTestWindow;

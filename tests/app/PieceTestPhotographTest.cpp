@@ -1,4 +1,4 @@
-#include "BoxCloser.h"
+#include "MessageBoxes.h"
 #include "PieceTestFixture.h"
 
 using PieceTestPhotograph = PieceTestWindow;
@@ -45,7 +45,7 @@ TEST_F(PieceTestPhotograph, AMissingPhotographIsReportedOncePerJudgedPieceAndThe
         Place(code);
         Measure(code, FrequencyAt(code, 60));  // later reports of the piece open no box
         ASSERT_EQ(closer.Boxes().size(), code == WPAWN ? 1u : 2u);
-        const BoxCloser::Box& box = closer.Boxes().back();
+        const ShownBox& box = closer.Boxes().back();
         EXPECT_EQ(box.caption, "Error");
         EXPECT_EQ(box.text, "No image found");
         EXPECT_EQ(box.buttons, (std::vector<std::string>{"OK", "Cancel"}));

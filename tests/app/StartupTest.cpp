@@ -1,4 +1,4 @@
-#include "BoxCloser.h"
+#include "MessageBoxes.h"
 #include "SimulatedBoardPort.h"
 #include "WinVersion.h"
 #include "WindowFixture.h"

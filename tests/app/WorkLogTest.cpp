@@ -1,4 +1,4 @@
-#include "BoxCloser.h"
+#include "MessageBoxes.h"
 #include "SimulatedBoardPort.h"
 #include "WindowFixture.h"
 
@@ -33,7 +33,7 @@ TEST_F(WorkLogTest, EveryLineThatCannotBeWrittenShowsTheBoxAndTheToolGoesOn) {
     AppendLog("Set,x\n");
 
     ASSERT_EQ(closer.Boxes().size(), 4u);
-    for (const BoxCloser::Box& box : closer.Boxes()) {
+    for (const ShownBox& box : closer.Boxes()) {
         EXPECT_EQ(box.caption, "Error");
         EXPECT_EQ(box.text, "Log file cannot be opened or created!");
         EXPECT_EQ(box.buttons, (std::vector<std::string>{"OK", "Cancel"}));

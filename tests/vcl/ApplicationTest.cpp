@@ -4,10 +4,10 @@
 #include <stdexcept>
 
 #include "Application.h"
-#include "BoxDriver.h"
 #include "Exceptions.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "MessageBoxes.h"
 
 namespace {
 class TTestForm;

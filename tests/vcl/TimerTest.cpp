@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Application.h"
-#include "BoxDriver.h"
 #include "Dialogs.h"
 #include "ExtCtrls.h"
+#include "MessageBoxes.h"
 
 namespace {
 // Runs the event loop for `ms` milliseconds.
