@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "AsciiCase.h"
 #include "AtomicFile.h"
 #include "Jpeg.h"
 #include "WinPath.h"
@@ -12,8 +13,7 @@ std::string LowerExtension(const std::string& path) {
     if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
         return {};
     std::string extension = path.substr(dot);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(extension.begin(), extension.end(), extension.begin(), AsciiLower);
     return extension;
 }
 }  // namespace
