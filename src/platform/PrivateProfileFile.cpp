@@ -104,6 +104,7 @@ std::size_t PrivateProfileFile::SectionEnd(std::size_t header) const {
 std::optional<PrivateProfileFile::KeyLine> PrivateProfileFile::FindKey(std::size_t header,
                                                                        std::string_view key) const {
     const std::size_t end = SectionEnd(header);
+    const std::string_view wanted = Trimmed(key);
     // Every entry has a '=', so the search goes from one '=' to the next; the first '=' after a
     // line start is the first of its line.
     for (std::size_t from = LineAt(header).next; from < end;) {
@@ -111,12 +112,15 @@ std::optional<PrivateProfileFile::KeyLine> PrivateProfileFile::FindKey(std::size
         if (equals == npos)
             break;
         const std::size_t feed = FindBackwards(text_, '\n', from, equals);
-        const Line line = LineAt(feed == npos ? from : feed + 1);
+        const std::size_t start = feed == npos ? from : feed + 1;
         const std::string_view name =
-            Trimmed(std::string_view(text_).substr(line.start, equals - line.start));
-        if (!name.starts_with(';') && !name.starts_with('[') && SameName(name, key))
-            return KeyLine{line, equals};
-        from = line.next;
+            Trimmed(std::string_view(text_).substr(start, equals - start));
+        if (!name.starts_with(';') && EqualIgnoringAsciiCase(name, wanted))
+            return KeyLine{LineAt(start), equals};
+        const std::size_t lineEnd = Find(text_, '\n', equals, end);
+        if (lineEnd == npos)
+            break;
+        from = lineEnd + 1;
     }
     return std::nullopt;
 }
