@@ -162,8 +162,8 @@ std::size_t PrivateProfileFile::PreviousLineStart(std::size_t at) const {
     return feed == npos ? 0 : feed + 1;
 }
 
-void PrivateProfileFile::InsertLine(std::size_t at, const std::string& line) {
-    const std::string end = NewLineEnd();
+void PrivateProfileFile::InsertLine(std::size_t at, const std::string& line,
+                                    const std::string& end) {
     // The line before keeps the file's own ending; a last line without a line end gets one, and
     // the new last line goes without, as the file's last line was.
     if (at == text_.size() && !text_.empty() && text_.back() != '\n')
@@ -174,15 +174,17 @@ void PrivateProfileFile::InsertLine(std::size_t at, const std::string& line) {
 
 void PrivateProfileFile::AddSection(const std::string& section) {
     if (FindSection(section) == npos)
-        InsertLine(text_.size(), "[" + section + "]");
+        InsertLine(text_.size(), "[" + section + "]", NewLineEnd());
 }
 
 void PrivateProfileFile::SetValue(const std::string& section, const std::string& key,
                                   const std::string& value) {
+    // Judged before anything is added: a first line without its line end gets one.
+    const std::string end = NewLineEnd();
     const std::size_t header = FindSection(section);
     if (header == npos) {
-        InsertLine(text_.size(), "[" + section + "]");
-        InsertLine(text_.size(), key + "=" + value);
+        InsertLine(text_.size(), "[" + section + "]", end);
+        InsertLine(text_.size(), key + "=" + value, end);
         return;
     }
     if (const auto entry = FindKey(header, key)) {
@@ -203,7 +205,7 @@ void PrivateProfileFile::SetValue(const std::string& section, const std::string&
             break;
         at = previous;
     }
-    InsertLine(at, key + "=" + value);
+    InsertLine(at, key + "=" + value, end);
 }
 
 void PrivateProfileFile::RemoveKey(std::string_view section, std::string_view key) {

@@ -54,7 +54,7 @@ private:
     std::size_t SectionEnd(std::size_t header) const;
     std::optional<KeyLine> FindKey(std::size_t header, std::string_view key) const;
     std::size_t PreviousLineStart(std::size_t at) const;
-    void InsertLine(std::size_t at, const std::string& line);
+    void InsertLine(std::size_t at, const std::string& line, const std::string& end);
     std::string NewLineEnd() const;
 
     std::string text_;
