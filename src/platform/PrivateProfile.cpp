@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "AtomicFile.h"
 #include "PrivateProfileFile.h"
@@ -12,10 +13,10 @@ namespace {
 std::optional<std::string> ReadValue(LPCSTR section, LPCSTR key, LPCSTR fileName) {
     if (!section || !key || !fileName)
         return std::nullopt;
-    const auto text = ReadWholeFile(NativePath(fileName));
+    auto text = ReadWholeFile(NativePath(fileName));
     if (!text)
         return std::nullopt;
-    return PrivateProfileFile(*text).RawValue(section, key);
+    return PrivateProfileFile(std::move(*text)).RawValue(section, key);
 }
 
 std::string WithoutBlanksAndQuotes(std::string value) {

@@ -1,11 +1,16 @@
 #include "PrivateProfileFile.h"
 
-#include <string_view>
+#include <cstring>
 
 #include "AsciiCase.h"
 
 namespace {
 constexpr std::size_t npos = std::string::npos;
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -22,8 +27,8 @@ bool SameName(std::string_view a, std::string_view b) {
 // A header line's section name, or nullopt when the line is no header. A byte-order mark before
 // the first header is skipped.
 std::optional<std::string_view> HeaderName(std::string_view line) {
-    if (line.starts_with("\xEF\xBB\xBF"))
-        line.remove_prefix(3);
+    if (line.starts_with(ByteOrderMark))
+        line.remove_prefix(ByteOrderMark.size());
     line = Trimmed(line);
     if (!line.starts_with('['))
         return std::nullopt;
@@ -32,19 +37,15 @@ std::optional<std::string_view> HeaderName(std::string_view line) {
     return Trimmed(close == npos ? line : line.substr(0, close));
 }
 
-struct Entry {
-    std::string_view key;
-    std::string_view value;
-};
-
-std::optional<Entry> EntryOf(std::string_view line) {
-    const std::string_view trimmed = Trimmed(line);
-    if (trimmed.starts_with(';') || trimmed.starts_with('['))
-        return std::nullopt;
-    const std::size_t equals = line.find('=');
-    if (equals == npos)
-        return std::nullopt;
-    return Entry{Trimmed(line.substr(0, equals)), line.substr(equals + 1)};
+// Offset of the first `c` in text[from, end), or npos. memchr and memrchr run far faster than a
+// loop over the bytes, which matters for files of millions of empty lines.
+std::size_t Find(std::string_view text, char c, std::size_t from, std::size_t end) {
+    const void* found = std::memchr(text.data() + from, c, end - from);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : npos;
+}
+std::size_t FindBackwards(std::string_view text, char c, std::size_t from, std::size_t end) {
+    const void* found = memrchr(text.data() + from, c, end - from);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : npos;
 }
 
 bool HasLineBreakOrNul(const std::string& text) {
@@ -52,136 +53,173 @@ bool HasLineBreakOrNul(const std::string& text) {
 }
 }  // namespace
 
-PrivateProfileFile::PrivateProfileFile(const std::string& text) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t feed = text.find('\n', start);
-        if (feed == npos) {
-            lines_.push_back({text.substr(start), ""});
-            break;
-        }
-        const bool crlf = feed > start && text[feed - 1] == '\r';
-        const std::size_t end = crlf ? feed - 1 : feed;
-        lines_.push_back({text.substr(start, end - start), crlf ? "\r\n" : "\n"});
-        start = feed + 1;
-    }
+PrivateProfileFile::Line PrivateProfileFile::LineAt(std::size_t start) const {
+    const std::size_t feed = Find(text_, '\n', start, text_.size());
+    if (feed == npos)
+        return {start, text_.size(), text_.size()};
+    const bool crlf = feed > start && text_[feed - 1] == '\r';
+    return {start, crlf ? feed - 1 : feed, feed + 1};
 }
 
-std::size_t PrivateProfileFile::FindSection(const std::string& section) const {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const auto name = HeaderName(lines_[i].text);
-        if (name && SameName(*name, section))
-            return i;
+std::string_view PrivateProfileFile::Content(const Line& line) const {
+    return std::string_view(text_).substr(line.start, line.contentEnd - line.start);
+}
+
+std::size_t PrivateProfileFile::NextHeader(std::size_t from) const {
+    // Only a line whose first byte after blanks (and a byte-order mark) is '[' is a header, so
+    // the search goes from one '[' to the next.
+    while (from < text_.size()) {
+        const std::size_t bracket = Find(text_, '[', from, text_.size());
+        if (bracket == npos)
+            break;
+        std::size_t start = bracket;
+        while (start > from && IsBlank(text_[start - 1]))
+            --start;
+        if (start >= from + ByteOrderMark.size() &&
+            std::string_view(text_).substr(start - ByteOrderMark.size(), ByteOrderMark.size()) ==
+                ByteOrderMark) {
+            start -= ByteOrderMark.size();
+        }
+        if (start == 0 || text_[start - 1] == '\n')
+            return start;
+        from = LineAt(bracket).next;
+    }
+    return text_.size();
+}
+
+std::size_t PrivateProfileFile::FindSection(std::string_view section) const {
+    for (std::size_t at = NextHeader(0); at < text_.size();) {
+        const Line line = LineAt(at);
+        if (SameName(*HeaderName(Content(line)), section))
+            return at;
+        at = NextHeader(line.next);
     }
     return npos;
 }
 
 std::size_t PrivateProfileFile::SectionEnd(std::size_t header) const {
-    std::size_t i = header + 1;
-    while (i < lines_.size() && !HeaderName(lines_[i].text))
-        ++i;
-    return i;
+    return NextHeader(LineAt(header).next);
 }
 
-std::size_t PrivateProfileFile::FindKey(std::size_t header, const std::string& key) const {
+std::optional<PrivateProfileFile::KeyLine> PrivateProfileFile::FindKey(std::size_t header,
+                                                                       std::string_view key) const {
     const std::size_t end = SectionEnd(header);
-    for (std::size_t i = header + 1; i < end; ++i) {
-        const auto entry = EntryOf(lines_[i].text);
-        if (entry && SameName(entry->key, key))
-            return i;
+    const std::string_view wanted = Trimmed(key);
+    // Every entry has a '=', so the search goes from one '=' to the next; the first '=' after a
+    // line start is the first of its line.
+    for (std::size_t from = LineAt(header).next; from < end;) {
+        const std::size_t equals = Find(text_, '=', from, end);
+        if (equals == npos)
+            break;
+        const std::size_t feed = FindBackwards(text_, '\n', from, equals);
+        const std::size_t start = feed == npos ? from : feed + 1;
+        const std::string_view name =
+            Trimmed(std::string_view(text_).substr(start, equals - start));
+        if (!name.starts_with(';') && EqualIgnoringAsciiCase(name, wanted))
+            return KeyLine{LineAt(start), equals};
+        const std::size_t lineEnd = Find(text_, '\n', equals, end);
+        if (lineEnd == npos)
+            break;
+        from = lineEnd + 1;
     }
-    return npos;
+    return std::nullopt;
 }
 
-bool PrivateProfileFile::HasSection(const std::string& section) const {
+bool PrivateProfileFile::HasSection(std::string_view section) const {
     return FindSection(section) != npos;
 }
 
 std::vector<std::string> PrivateProfileFile::SectionNames() const {
     std::vector<std::string> names;
-    for (const Line& line : lines_) {
-        if (const auto name = HeaderName(line.text))
-            names.emplace_back(*name);
+    for (std::size_t at = NextHeader(0); at < text_.size();) {
+        const Line line = LineAt(at);
+        names.emplace_back(*HeaderName(Content(line)));
+        at = NextHeader(line.next);
     }
     return names;
 }
 
-std::optional<std::string> PrivateProfileFile::RawValue(const std::string& section,
-                                                        const std::string& key) const {
+std::optional<std::string> PrivateProfileFile::RawValue(std::string_view section,
+                                                        std::string_view key) const {
     const std::size_t header = FindSection(section);
     if (header == npos)
         return std::nullopt;
-    const std::size_t line = FindKey(header, key);
-    if (line == npos)
+    const auto entry = FindKey(header, key);
+    if (!entry)
         return std::nullopt;
-    return std::string(EntryOf(lines_[line].text)->value);
+    return text_.substr(entry->equals + 1, entry->line.contentEnd - entry->equals - 1);
 }
 
 std::string PrivateProfileFile::NewLineEnd() const {
-    return lines_.empty() || lines_.front().end.empty() ? "\n" : lines_.front().end;
+    const std::size_t feed = text_.find('\n');
+    return feed != npos && feed > 0 && text_[feed - 1] == '\r' ? "\r\n" : "\n";
 }
 
-void PrivateProfileFile::InsertLine(std::size_t at, const std::string& text) {
-    const std::string end = NewLineEnd();
-    if (at == lines_.size()) {
-        // The line before keeps the file's own ending; a last line without a line end gets one.
-        if (!lines_.empty() && lines_.back().end.empty()) {
-            lines_.back().end = end;
-            lines_.push_back({text, ""});
-            return;
-        }
-    }
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{text, end});
+std::size_t PrivateProfileFile::PreviousLineStart(std::size_t at) const {
+    // The line before `at` ends with the line feed just before it, or is a last line without one.
+    const bool unterminatedLast = at == text_.size() && text_.back() != '\n';
+    const std::size_t feed = FindBackwards(text_, '\n', 0, unterminatedLast ? at : at - 1);
+    return feed == npos ? 0 : feed + 1;
+}
+
+void PrivateProfileFile::InsertLine(std::size_t at, const std::string& line,
+                                    const std::string& end) {
+    // The line before keeps the file's own ending; a last line without a line end gets one, and
+    // the new last line goes without, as the file's last line was.
+    if (at == text_.size() && !text_.empty() && text_.back() != '\n')
+        text_ += end + line;
+    else
+        text_.insert(at, line + end);
 }
 
 void PrivateProfileFile::AddSection(const std::string& section) {
     if (FindSection(section) == npos)
-        InsertLine(lines_.size(), "[" + section + "]");
+        InsertLine(text_.size(), "[" + section + "]", NewLineEnd());
 }
 
 void PrivateProfileFile::SetValue(const std::string& section, const std::string& key,
                                   const std::string& value) {
-    std::size_t header = FindSection(section);
+    // Judged before anything is added: a first line without its line end gets one.
+    const std::string end = NewLineEnd();
+    const std::size_t header = FindSection(section);
     if (header == npos) {
-        InsertLine(lines_.size(), "[" + section + "]");
-        InsertLine(lines_.size(), key + "=" + value);
+        InsertLine(text_.size(), "[" + section + "]", end);
+        InsertLine(text_.size(), key + "=" + value, end);
         return;
     }
-    const std::size_t line = FindKey(header, key);
-    if (line != npos) {
-        lines_[line].text = std::string(EntryOf(lines_[line].text)->key) + "=" + value;
+    if (const auto entry = FindKey(header, key)) {
+        const Line& line = entry->line;
+        const std::string written = std::string(Trimmed(std::string_view(text_).substr(
+                                        line.start, entry->equals - line.start))) +
+                                    "=" + value;
+        text_.replace(line.start, line.contentEnd - line.start, written);
         return;
     }
     // After the last non-blank line of the section, so that blank lines between sections stay
     // between them.
+    const std::size_t body = LineAt(header).next;
     std::size_t at = SectionEnd(header);
-    while (at > header + 1 && Trimmed(lines_[at - 1].text).empty())
-        --at;
-    InsertLine(at, key + "=" + value);
+    while (at > body) {
+        const std::size_t previous = PreviousLineStart(at);
+        if (!Trimmed(Content(LineAt(previous))).empty())
+            break;
+        at = previous;
+    }
+    InsertLine(at, key + "=" + value, end);
 }
 
-void PrivateProfileFile::RemoveKey(const std::string& section, const std::string& key) {
+void PrivateProfileFile::RemoveKey(std::string_view section, std::string_view key) {
     const std::size_t header = FindSection(section);
     if (header == npos)
         return;
-    const std::size_t line = FindKey(header, key);
-    if (line != npos)
-        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line));
+    if (const auto entry = FindKey(header, key))
+        text_.erase(entry->line.start, entry->line.next - entry->line.start);
 }
 
-void PrivateProfileFile::RemoveSection(const std::string& section) {
+void PrivateProfileFile::RemoveSection(std::string_view section) {
     const std::size_t header = FindSection(section);
-    if (header == npos)
-        return;
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header),
-                 lines_.begin() + static_cast<std::ptrdiff_t>(SectionEnd(header)));
-}
-
-std::string PrivateProfileFile::Text() const {
-    std::string text;
-    for (const Line& line : lines_)
-        text += line.text + line.end;
-    return text;
+    if (header != npos)
+        text_.erase(header, SectionEnd(header) - header);
 }
 
 bool IsWritableProfileName(const std::string& section, const std::string& key) {

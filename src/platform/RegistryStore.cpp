@@ -109,8 +109,9 @@ struct LoadedStore {
 
 LoadedStore Load(RegistryRoot root) {
     bool missing = false;
-    const auto text = ReadWholeFile(RegistryStorePath(root), &missing);
-    return {PrivateProfileFile(text.value_or("")), text.has_value() || missing};
+    auto text = ReadWholeFile(RegistryStorePath(root), &missing);
+    const bool readable = text.has_value() || missing;
+    return {PrivateProfileFile(std::move(text).value_or("")), readable};
 }
 
 bool Save(RegistryRoot root, const PrivateProfileFile& file) {

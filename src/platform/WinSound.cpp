@@ -1,6 +1,7 @@
 #include "WinSound.h"
 
 #include <alsa/asoundlib.h>
+#include <fcntl.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <numbers>
 #include <vector>
 
+#include "RegularFile.h"
 #include "WinPath.h"
 #include "WinTime.h"
 
@@ -106,7 +108,12 @@ bool WriteTone(Device& device, DWORD frequency, DWORD milliseconds) {
 // An open wave file.
 class WaveFile {
 public:
-    explicit WaveFile(const std::string& path) : file_(sf_open(path.c_str(), SFM_READ, &info_)) {}
+    explicit WaveFile(const std::string& path) {
+        // A named pipe or a device at the path would hold the caller in sf_open.
+        const int fd = OpenRegularFile(path, O_RDONLY);
+        if (fd >= 0)
+            file_ = sf_open_fd(fd, SFM_READ, &info_, SF_TRUE);
+    }
     ~WaveFile() {
         if (file_)
             sf_close(file_);
@@ -128,7 +135,7 @@ public:
 
 private:
     SF_INFO info_{};
-    SNDFILE* file_;
+    SNDFILE* file_ = nullptr;
 };
 
 bool PlayWave(WaveFile& wave) {

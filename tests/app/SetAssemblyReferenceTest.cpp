@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <QImage>
+
 #include "MessageBoxes.h"
 #include "PrivateProfile.h"
 #include "SetAssemblyFixture.h"
@@ -103,4 +107,42 @@ TEST_F(SetAssemblyReference, ASettingsFileThatCannotBeWrittenKeepsTheOldReferenc
     EXPECT_EQ(closer.Boxes()[0].text, "Error when storing new reference.");
     EXPECT_TRUE(ReferenceIs(DefaultSet()));
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(SetAssemblyReference, AReadOnlySettingsFileRefusesTheNewReference) {
+    // Read-only by its mode bits, which hold for root as well.
+    const std::string settings =
+        "[Standard]\r\nSETNAAM=Walnut\r\n[RefSet]\r\nREFPOS=" + Letters(DefaultSet()) + "\r\n";
+    StartWith(settings);
+    ASSERT_EQ(chmod(SettingsFilePath().c_str(), 0444), 0);
+    Form1->Show();
+    BoxCloser closer;
+    Board board = DefaultSet();
+    std::swap(board[0], board[1]);
+    Report(board);
+    QApplication::processEvents();
+    const QImage liveBefore = Form1->ChessDiagram1->Widget()->grab().toImage();
+    const QImage referenceBefore = Form1->ChessDiagramRef->Widget()->grab().toImage();
+
+    Form1->SaveSetInfo->Click();
+    ASSERT_EQ(closer.Boxes().size(), 1u);
+    EXPECT_EQ(closer.Boxes()[0].text, "Error when storing new reference.");
+    EXPECT_TRUE(ReferenceIs(DefaultSet()));
+    EXPECT_EQ(appData.Read("ZRstandaard.ini"), settings);
+    QApplication::processEvents();
+    EXPECT_EQ(Form1->ChessDiagram1->Widget()->grab().toImage(), liveBefore);
+    EXPECT_EQ(Form1->ChessDiagramRef->Widget()->grab().toImage(), referenceBefore);
+
+    // Made writable, the same board is stored and the file keeps its mode.
+    ASSERT_EQ(chmod(SettingsFilePath().c_str(), 0640), 0);
+    Form1->SaveSetInfo->Click();
+    ASSERT_EQ(closer.Boxes().size(), 2u);
+    EXPECT_EQ(closer.Boxes()[1].text, "New reference stored.");
+    EXPECT_TRUE(ReferenceIs(board));
+    EXPECT_EQ(StoredReference(), Letters(board));
+    QApplication::processEvents();
+    EXPECT_NE(Form1->ChessDiagramRef->Widget()->grab().toImage(), referenceBefore);
+    struct stat info;
+    ASSERT_EQ(stat(SettingsFilePath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
 }

@@ -1,6 +1,9 @@
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 
+#include "MessageBoxes.h"
 #include "WindowFixture.h"
 
 using SettingsTest = WindowTest;
@@ -203,4 +206,29 @@ TEST_F(SettingsTest, LeavingSavesTheRegistryOnce) {
         EXPECT_EQ(Stored(RegistryRoot::CurrentUser, "FormLeft")->number, 7u) << way;
         Application->Initialize();
     }
+}
+
+TEST_F(SettingsTest, AReadOnlyRegistryIsReadAndLeavingGoesOnWithoutChangingIt) {
+    StoreConnection("COM4");
+    const std::string currentUser = RegistryStorePath(RegistryRoot::CurrentUser);
+    const std::string localMachine = RegistryStorePath(RegistryRoot::LocalMachine);
+    for (const std::string& path : {currentUser, localMachine})
+        ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    const std::string userBefore = registry.Read("current-user.txt");
+    const std::string machineBefore = registry.Read("local-machine.txt");
+
+    BoxCloser closer;
+    Start();
+    EXPECT_EQ(Form1->GetLeft(), 60);
+    EXPECT_EQ(std::string(ComPort), "COM4");
+    Form1->Show();
+    Form1->SetLeft(33);
+    SetComPort("COM9");
+    Form1->Exit1->Click();
+    Application->ProcessMessages();
+
+    EXPECT_TRUE(Application->GetTerminated());
+    EXPECT_TRUE(closer.Boxes().empty()) << "the failed save is swallowed";
+    EXPECT_EQ(registry.Read("current-user.txt"), userBefore);
+    EXPECT_EQ(registry.Read("local-machine.txt"), machineBefore);
 }

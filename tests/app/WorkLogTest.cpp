@@ -1,3 +1,10 @@
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <fstream>
+
 #include "MessageBoxes.h"
 #include "SimulatedBoardPort.h"
 #include "WindowFixture.h"
@@ -39,4 +46,73 @@ TEST_F(WorkLogTest, EveryLineThatCannotBeWrittenShowsTheBoxAndTheToolGoesOn) {
         EXPECT_EQ(box.buttons, (std::vector<std::string>{"OK", "Cancel"}));
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+namespace {
+// A file system of 64 KB mounted for the test alone (in a mount namespace of its own, so that
+// nothing outside sees it or keeps it after the test). Needs root; Mounted() tells whether it is.
+class SmallDisk {
+public:
+    explicit SmallDisk(const std::string& folder) : folder_(folder) {
+        mounted_ = geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
+                   mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_)
+            umount2(folder_.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+
+    // Takes all the space that is left.
+    void Fill() const {
+        const int fd = open((folder_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const std::string chunk(4096, 'x');
+        while (write(fd, chunk.data(), chunk.size()) > 0) {
+        }
+        close(fd);
+    }
+    void Free() const { unlink((folder_ + "/filler").c_str()); }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+}  // namespace
+
+TEST_F(WorkLogTest, OnAFullDiskALineIsWrittenWholeOrNotAtAll) {
+    const std::string folder = appData / "disk";
+    std::filesystem::create_directory(folder);
+    SmallDisk disk(folder);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "mounting a small file system needs root (CI runs as root)";
+    setenv("APPDATA", folder.c_str(), 1);
+
+    // Whole lines up to a few bytes before the end of the file's first block, so that the next
+    // line needs a block the full disk does not have and only its first bytes fit.
+    std::string before;
+    while (before.size() + 24 <= 4090)
+        before += "Run,1-12-2011 14:05:09\r\n";
+    std::filesystem::path log = std::filesystem::path(folder) / "ZRlogfile.txt";
+    std::ofstream(log, std::ios::binary) << before;
+    disk.Fill();
+
+    BoxCloser closer;
+    AppendLog("Changes/Start,1-12-2011 14:05:10 Walnut\n");
+    AppendLog("Set,1-12-2011 14:05:11\n");
+    ASSERT_EQ(closer.Boxes().size(), 2u);
+    for (const ShownBox& box : closer.Boxes()) {
+        EXPECT_EQ(box.text, "Log file cannot be opened or created!");
+        EXPECT_EQ(box.buttons, (std::vector<std::string>{"OK", "Cancel"}));
+    }
+    std::ifstream in(log, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before)
+        << "only whole lines, none of them changed";
+
+    disk.Free();
+    AppendLog("Set,1-12-2011 14:05:12\n");
+    EXPECT_EQ(closer.Boxes().size(), 2u);
+    in = std::ifstream(log, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              before + "Set,1-12-2011 14:05:12\r\n");
 }

@@ -1,9 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <ctime>
 #include <string>
 
+#include "HangGuard.h"
 #include "PrivateProfile.h"
 #include "TempFolder.h"
 
@@ -40,6 +44,26 @@ std::string ReadString(const std::string& file, const char* section, const char*
         GetPrivateProfileStringA(section, key, fallback, buffer, size, file.c_str());
     EXPECT_EQ(length, std::string(buffer).size());
     return buffer;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+std::vector<std::string> Entries(const TempFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Sets the file's modification time `seconds` into the past.
+void Age(const std::string& path, int seconds) {
+    const timespec times[2] = {{std::time(nullptr) - seconds, 0},
+                               {std::time(nullptr) - seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 }  // namespace
 
@@ -177,4 +201,113 @@ TEST(PrivateProfileWrite, WritingThroughALinkReplacesItsTarget) {
     ASSERT_TRUE(WritePrivateProfileStringA("A", "k", "2", (folder / "link.ini").c_str()));
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.ini"));
     EXPECT_EQ(folder.Read("real.ini"), "[A]\nk=2\n");
+}
+
+TEST(PrivateProfileRead, LinesCountNotBracketsOrEqualSignsInside) {
+    TempFolder folder;
+    const std::string file =
+        folder.Write("s.ini",
+                     "\xEF\xBB\xBF [Standard]\r\nNote=see [RefSet] below\r\n x [RefSet]\r\n"
+                     "SETNAAM = a=b \r\n;WPAWN=commented\r\n=no key\r\n\r\n\r\n\t[RefSet\r\n"
+                     "REFPOS=abc\r\nlast=no line end");
+    EXPECT_EQ(ReadString(file, "Standard", "SETNAAM"), "a=b");
+    EXPECT_EQ(ReadString(file, "Standard", "Note"), "see [RefSet] below");
+    EXPECT_EQ(ReadString(file, "Standard", "WPAWN"), "default");
+    EXPECT_EQ(ReadString(file, "Standard", ""), "no key");
+    EXPECT_EQ(ReadString(file, "RefSet", "REFPOS"), "abc") << "a header without its ']'";
+    EXPECT_EQ(ReadString(file, "RefSet", "last"), "no line end");
+    EXPECT_EQ(ReadString(file, "RefSet", "SETNAAM"), "default");
+}
+
+TEST(PrivateProfileRead, EveryReadSeesTheFileAsItIsNow) {
+    TempFolder folder;
+    const std::string file = folder.Write("s.ini", "[RefSet]\nREFPOS=abc\n");
+    EXPECT_EQ(ReadString(file, "RefSet", "REFPOS"), "abc");
+    // Rewritten in place at once: the same file, the same size, most likely the same time stamp.
+    folder.Write("s.ini", "[RefSet]\nREFPOS=xyz\n");
+    EXPECT_EQ(ReadString(file, "RefSet", "REFPOS"), "xyz");
+}
+
+TEST(PrivateProfileWrite, TheFilesOwnModeDecidesAndIsKept) {
+    // Judged from the mode bits, so that it holds for root as well.
+    const struct {
+        mode_t mode;
+        bool written;
+    } cases[] = {{0444, false}, {0400, false}, {0555, false}, {0644, true},
+                 {0600, true},  {0640, true},  {0664, true}};
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const std::string before = "; keep\r\n[RefSet]\r\nREFPOS=abc\r\n";
+        const std::string file = folder.Write("ZRstandaard.ini", before);
+        ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+
+        EXPECT_EQ(WritePrivateProfileStringA("RefSet", "REFPOS", "xyz", file.c_str()),
+                  c.written ? 1 : 0)
+            << std::oct << c.mode;
+        EXPECT_EQ(folder.Read("ZRstandaard.ini"),
+                  c.written ? "; keep\r\n[RefSet]\r\nREFPOS=xyz\r\n" : before)
+            << std::oct << c.mode;
+        EXPECT_EQ(ModeOf(file), c.mode) << std::oct << c.mode;
+        EXPECT_EQ(Entries(folder), std::vector<std::string>{"ZRstandaard.ini"})
+            << "no temporary file stays";
+    }
+}
+
+TEST(PrivateProfileWrite, ALinkToAReadOnlyFileIsRefusedToo) {
+    TempFolder folder;
+    const std::string real = folder.Write("real.ini", "[A]\nk=1\n");
+    chmod(real.c_str(), 0444);
+    std::filesystem::create_symlink(real, folder / "link.ini");
+    EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "2", (folder / "link.ini").c_str()));
+    EXPECT_EQ(folder.Read("real.ini"), "[A]\nk=1\n");
+}
+
+TEST(PrivateProfileFiles, SpecialFilesAreNeitherWaitedOnNorReplaced) {
+    HangGuard guard;
+    TempFolder folder;
+    const std::string fifo = folder / "fifo.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_directory(folder / "folder.ini");
+    std::filesystem::create_symlink("/dev/null", folder / "device.ini");
+    for (const std::string name : {"fifo.ini", "folder.ini", "device.ini"}) {
+        const std::string file = folder / name;
+        EXPECT_EQ(ReadString(file, "RefSet", "REFPOS"), "default") << name;
+        EXPECT_EQ(GetPrivateProfileIntA("Rotated", "Rotate", 7, file.c_str()), 7u) << name;
+        EXPECT_FALSE(WritePrivateProfileStringA("RefSet", "REFPOS", "abc", file.c_str())) << name;
+    }
+    struct stat info;
+    ASSERT_EQ(stat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "device.ini"));
+    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"device.ini", "fifo.ini", "folder.ini"}));
+}
+
+TEST(PrivateProfileWrite, TemporaryFilesThatAKilledWriteLeftAreRemoved) {
+    TempFolder folder;
+    const std::string file = folder.Write("ZRstandaard.ini", "[RefSet]\nREFPOS=abc\n");
+    struct Leftover {
+        const char* name;
+        int age;
+        bool removed;
+    };
+    const Leftover leftovers[] = {
+        {".ZRstandaard.ini.a1B2c3", 120, true},   {".ZRstandaard.ini.Zz9900", 3600, true},
+        {".ZRstandaard.ini.x7Y8z9", 10, false},  // may be a write going on now
+        {".ZRstandaard.ini.bak", 120, false},     {".ZRstandaard.ini.a1B2c", 120, false},
+        {".ZRstandaard.ini.a1B2c3d", 120, false}, {".ZRstandaard.ini.a-B2c3", 120, false},
+        {".other.ini.a1B2c3", 120, false},        {"ZRstandaard.ini.a1B2c3", 120, false},
+    };
+    for (const Leftover& leftover : leftovers)
+        Age(folder.Write(leftover.name, "half a file"), leftover.age);
+    std::filesystem::create_directory(folder / ".ZRstandaard.ini.Dir123");
+    Age(folder / ".ZRstandaard.ini.Dir123", 120);
+
+    ASSERT_TRUE(WritePrivateProfileStringA("RefSet", "REFPOS", "xyz", file.c_str()));
+    std::vector<std::string> expected{".ZRstandaard.ini.Dir123", "ZRstandaard.ini"};
+    for (const Leftover& leftover : leftovers) {
+        if (!leftover.removed)
+            expected.push_back(leftover.name);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(folder), expected);
 }

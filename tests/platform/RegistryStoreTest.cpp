@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
+#include "HangGuard.h"
 #include "RegistryStore.h"
 #include "TempFolder.h"
 
@@ -71,4 +74,42 @@ TEST_F(RegistryStoreTest, UnwritableStoreFailsWithoutLosingTheOldFile) {
     EXPECT_FALSE(RegistryCreateKey(RegistryRoot::CurrentUser, "Software\\A"));
     EXPECT_FALSE(RegistryWriteValue(RegistryRoot::CurrentUser, "Software\\A", "X", Number(1)));
     EXPECT_EQ(folder_.Read("blocker"), "a file where the folder should be");
+}
+
+TEST_F(RegistryStoreTest, AReadOnlyStoreIsReadButNeverReplaced) {
+    const std::string before = "[Software\\A]\nFormWidth=dword:800\n";
+    const std::string path = folder_.Write("reg/current-user.txt", before);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+
+    EXPECT_EQ(RegistryReadValue(RegistryRoot::CurrentUser, "Software\\A", "FormWidth")->number,
+              800u);
+    EXPECT_TRUE(RegistryCreateKey(RegistryRoot::CurrentUser, "Software\\A")) << "it exists";
+    EXPECT_FALSE(RegistryCreateKey(RegistryRoot::CurrentUser, "Software\\B"));
+    EXPECT_FALSE(
+        RegistryWriteValue(RegistryRoot::CurrentUser, "Software\\A", "FormWidth", Number(900)));
+    EXPECT_EQ(folder_.Read("reg/current-user.txt"), before);
+
+    // Writable again, the store is replaced and keeps the mode it was given.
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(
+        RegistryWriteValue(RegistryRoot::CurrentUser, "Software\\A", "FormWidth", Number(900)));
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(folder_.Read("reg/current-user.txt"), "[Software\\A]\nFormWidth=dword:900\n");
+}
+
+TEST_F(RegistryStoreTest, ANamedPipeAsTheStoreIsNeitherWaitedOnNorReplaced) {
+    HangGuard guard;
+    std::filesystem::create_directories(folder_ / "reg");
+    const std::string path = folder_ / "reg/local-machine.txt";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_FALSE(RegistryKeyExists(RegistryRoot::LocalMachine, "Software\\A"));
+    EXPECT_FALSE(RegistryReadValue(RegistryRoot::LocalMachine, "Software\\A", "COMPort"));
+    EXPECT_FALSE(RegistryCreateKey(RegistryRoot::LocalMachine, "Software\\A"));
+    EXPECT_FALSE(
+        RegistryWriteValue(RegistryRoot::LocalMachine, "Software\\A", "COMPort", Text("COM3")));
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }

@@ -8,17 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include "HangGuard.h"
 #include "SimulatedBoardPort.h"
 #include "WinSerial.h"
 
 namespace {
-
-// A read or write that hangs ends the test program instead of the whole test run.
-class HangGuard {
-public:
-    explicit HangGuard(unsigned seconds = 20) { alarm(seconds); }
-    ~HangGuard() { alarm(0); }
-};
 
 class SerialPortTest : public ::testing::Test {
 protected:

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <vector>
 
 #include "FakeClock.h"
+#include "HangGuard.h"
 #include "SoundWaveFile.h"
 #include "TempFolder.h"
 #include "WinSound.h"
@@ -75,9 +77,12 @@ TEST_F(SoundTest, PlaysWindowsFormPathIgnoringCaseToItsEnd) {
     EXPECT_EQ(clock.Now(), 250u);
 }
 
-TEST_F(SoundTest, MissingOrBrokenFilePlaysNothing) {
+TEST_F(SoundTest, MissingBrokenOrSpecialFilePlaysNothing) {
     FakeClock clock(0);
     RecordSounds();
+    HangGuard guard;
+    ASSERT_EQ(mkfifo("Sounds/pipe.wav", 0644), 0);
+    EXPECT_FALSE(PlaySoundA(".\\Sounds\\pipe.wav", nullptr, SND_FILENAME | SND_SYNC));
     EXPECT_FALSE(PlaySoundA(".\\Sounds\\missing.wav", nullptr, SND_NOWAIT));
     EXPECT_FALSE(PlaySoundA(".\\Sounds\\broken.wav", nullptr, SND_FILENAME | SND_SYNC));
     EXPECT_FALSE(PlaySoundA(".\\Sounds", nullptr, SND_NOWAIT));

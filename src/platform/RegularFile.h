@@ -1,0 +1,17 @@
+#pragma once
+// Opening a file that must be a plain file. A named pipe, a device or a folder at the path would
+// block the caller in open() or read(), or have side effects when opened, so those are refused
+// without being opened where the path shows them, and the open itself never waits.
+#include <sys/stat.h>
+
+#include <string>
+
+// Opens `path` with `flags` (O_CREAT makes a missing file with `mode`, less the umask) and returns
+// the descriptor, or -1 with errno set: ENOENT and the like from open(), EINVAL for a path that is
+// no regular file. `info`, when given, receives the open file's status.
+int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0666,
+                    struct stat* info = nullptr);
+
+// Writes all of `content`, going on after interruptions and partial writes; false when a write
+// fails (a full disk: part of the content may be in the file).
+bool WriteAll(int fd, const std::string& content);
