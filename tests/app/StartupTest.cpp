@@ -1,5 +1,6 @@
 #include "MessageBoxes.h"
 #include "SimulatedBoardPort.h"
+#include "SysUtils.h"
 #include "WinVersion.h"
 #include "WindowFixture.h"
 
@@ -12,18 +13,34 @@ std::vector<std::string> Events(const std::vector<std::string>& lines) {
         events.push_back(EventOf(line));
     return events;
 }
+
+// The line with its date-time field replaced by "<now>". Each line reads the clock itself, so
+// two lines written in one go may straddle a second; any second from `from` to `to` is taken.
+std::string Undated(std::string line, TDateTime from, TDateTime to) {
+    constexpr double second = 1.0 / (24 * 60 * 60);
+    std::vector<std::string> moments{DateTimeToStr(to)};
+    for (double t = from.Val; t <= to.Val; t += second)
+        moments.push_back(DateTimeToStr({t}));
+    for (const std::string& moment : moments) {
+        const std::size_t at = line.find(moment);
+        if (at != std::string::npos)
+            return line.replace(at, moment.size(), "<now>");
+    }
+    return line;
+}
 }  // namespace
 
 TEST_F(StartupTest, WithoutAPortTheWindowOpensOnSetAssemblyWithEveryTimerRunning) {
     SimulatedBoardPort port("COM7");
+    const TDateTime before = Now();
     Start();
+    const TDateTime after = Now();
 
-    const std::vector<std::string> lines = LogLines();
-    EXPECT_EQ(Events(lines),
-              (std::vector<std::string>{"Changes/Start,", "Changes/Start,", "Run,"}));
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(lines[0].ends_with(" Standaard"));
-    EXPECT_EQ(lines[0], lines[1]);
+    std::vector<std::string> lines;
+    for (const std::string& line : LogLines())
+        lines.push_back(Undated(line, before, after));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Changes/Start,<now> Standaard",
+                                               "Changes/Start,<now> Standaard", "Run,<now>"}));
 
     EXPECT_EQ(Form1->PageControl1->GetActivePageIndex(), 0);
     for (TTimer* timer : {Form1->Timer1, Form1->Timer2, Form1->Timer3})

@@ -104,18 +104,32 @@ TEST_F(ServiceTest, SilenceAbandonsTheMessageInProgress) {
 }
 
 TEST_F(ServiceTest, StaleMessageReportsSilenceAndLetsTheScheduleRun) {
-    Open(1);
-    Step();
-    clock_.Advance(5001);
-    EXPECT_EQ(Step(), std::vector<BYTE>{BE_TIMEOUT});
-    Steps(14);
-    ASSERT_EQ(ServiceCount, 16);
-    boardlink::PairFirst = 4;
-    Receive({MSG_PAIR, 0, 5, 9});
-    EXPECT_EQ(Step(), std::vector<BYTE>{BE_TIMEOUT});
-    EXPECT_EQ(boardlink::PairFirst, 0);
-    EXPECT_EQ(ServiceCount, 1);  // resynchronised, then counted
-    EXPECT_EQ(boardlink::TimedDecoder.MsgState, boardlink::IN_DATA);
+    // Only past 15 counted steps is a message stopped halfway given up.
+    const struct {
+        int count;
+        std::vector<BYTE> events;
+        BYTE pair_first;
+        int count_after;
+    } cases[] = {
+        {15, kNothing, 9, 15},     // the step waits for the rest and counts nothing
+        {16, {BE_TIMEOUT}, 0, 1},  // resynchronised, then counted
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        boardlink::ResetForTest();
+        Open(1);
+        Step();
+        clock_.Advance(5001);
+        EXPECT_EQ(Step(), std::vector<BYTE>{BE_TIMEOUT});
+        Steps(c.count - 2);
+        ASSERT_EQ(ServiceCount, c.count);
+        boardlink::PairFirst = 4;
+        Receive({MSG_PAIR, 0, 5, 9});
+        EXPECT_EQ(Step(), c.events);
+        EXPECT_EQ(boardlink::PairFirst, c.pair_first);
+        EXPECT_EQ(ServiceCount, c.count_after);
+        EXPECT_EQ(boardlink::TimedDecoder.MsgState, boardlink::IN_DATA);
+    }
 }
 
 TEST_F(ServiceTest, NoSilenceInModeZero) {

@@ -190,25 +190,31 @@ TEST(UpdatePosAnimated, CastlingSlidesKingThenRookAndTheKingStaysIntactBehindIt)
         {l.With({{4, EMPTY}, {6, BKING}, {7, EMPTY}, {5, BROOK}}), 4, 6, 7},
         {l.With({{4, EMPTY}, {2, BKING}, {0, EMPTY}, {3, BROOK}}), 4, 2, 0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.king_to);
-        auto diagram = Showing(l);
-        const QImage rook = SquareOf(*diagram, c.rook_from);
-        RecordingClock clock;
-        std::vector<bool> rook_in_place;  // at each frame
-        clock.on_pause = [&](DWORD ms) {
-            if (ms == 12)
-                rook_in_place.push_back(SquareOf(*diagram, c.rook_from) == rook);
-        };
-        diagram->UpdatePosAnimated(c.n.squares);
-        // The rook stays until the king's slide is over, then slides itself.
-        const auto first_moved = std::find(rook_in_place.begin(), rook_in_place.end(), false);
-        EXPECT_GT(first_moved - rook_in_place.begin(), 10);
-        EXPECT_GT(rook_in_place.end() - first_moved, 10);
-        EXPECT_TRUE(std::all_of(first_moved, rook_in_place.end(), [](bool b) { return !b; }));
-        ExpectShows(*diagram, c.n);
-        ExpectHighlight(*diagram, c.king_from, c.king_to);
-    }
+    // With the highlight off nothing redraws the king's squares after the slides, so whatever the
+    // rook's slide left there shows.
+    for (bool highlight : {true, false})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.king_to << (highlight ? "" : ", no highlight"));
+            auto diagram = Showing(l, highlight);
+            const QImage rook = SquareOf(*diagram, c.rook_from);
+            RecordingClock clock;
+            std::vector<bool> rook_in_place;  // at each frame
+            clock.on_pause = [&](DWORD ms) {
+                if (ms == 12)
+                    rook_in_place.push_back(SquareOf(*diagram, c.rook_from) == rook);
+            };
+            diagram->UpdatePosAnimated(c.n.squares);
+            // The rook stays until the king's slide is over, then slides itself.
+            const auto first_moved = std::find(rook_in_place.begin(), rook_in_place.end(), false);
+            EXPECT_GT(first_moved - rook_in_place.begin(), 10);
+            EXPECT_GT(rook_in_place.end() - first_moved, 10);
+            EXPECT_TRUE(std::all_of(first_moved, rook_in_place.end(), [](bool b) { return !b; }));
+            ExpectShows(*diagram, c.n);
+            if (highlight)
+                ExpectHighlight(*diagram, c.king_from, c.king_to);
+            else
+                ExpectHighlight(*diagram, -1, -1);
+        }
 }
 
 TEST(UpdatePosAnimated, UnrecognisedChangesShowAtOnceAndRemoveTheHighlight) {

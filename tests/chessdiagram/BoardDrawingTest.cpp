@@ -7,6 +7,18 @@
 
 #include "DiagramProbe.h"
 
+namespace {
+// Pixels in the rectangle that are not the default background.
+int InkIn(DiagramProbe& diagram, int x1, int y1, int x2, int y2) {
+    int ink = 0;
+    for (int y = y1; y < y2; ++y) {
+        for (int x = x1; x < x2; ++x)
+            ink += diagram.Pixel(x, y) != clSilver;
+    }
+    return ink;
+}
+}  // namespace
+
 TEST(Diagram, NewControlHoldsTheDefaultsAndHasDrawnNothing) {
     DiagramProbe diagram(nullptr);
     EXPECT_EQ(diagram.GetWidth(), 120);
@@ -103,12 +115,13 @@ struct GeometryCase {
     int board_left, board_top;
     double rect_left, rect_right, rect_top, rect_bottom;
     TRect frame;
-    int font_height;  // 0: no coordinates
+    int font_height;      // 0: no coordinates
+    int letters_top = 0;  // the file letters' cell; 0: not checked
 };
 
 TEST(Diagram, GeometryOfAFullPaint) {
     const GeometryCase cases[] = {
-        {255, 268, true, 28.75, 15, 6, 20, 250, 11, 241, {15, 6, 255, 246}, 12},
+        {255, 268, true, 28.75, 15, 6, 20, 250, 11, 241, {15, 6, 255, 246}, 12, 247},
         {362,
          356,
          true,
@@ -120,7 +133,8 @@ TEST(Diagram, GeometryOfAFullPaint) {
          5,
          330.058823529,
          {23, 0, 358, 335},
-         17},
+         17,
+         337},
         {255, 268, false, 30.625, 0, 6, 5, 250, 11, 256, {0, 6, 255, 261}, 0},
         {300,
          200,
@@ -169,6 +183,12 @@ TEST(Diagram, GeometryOfAFullPaint) {
         if (c.font_height) {
             EXPECT_EQ(diagram->Canvas()->Font()->GetHeight(), c.font_height);
         }
+        if (c.letters_top) {
+            // Between the frame and the letters' cell only background; ink in the cell's top half.
+            const int top = c.letters_top;
+            EXPECT_EQ(InkIn(*diagram, 0, f.Bottom, c.width, top), 0);
+            EXPECT_GT(InkIn(*diagram, 0, top, c.width, top + c.font_height / 2), 0);
+        }
     }
 }
 
@@ -209,20 +229,12 @@ TEST(Diagram, SquaresAreFilledOnePixelShortSoTheBorderShowsAsLinesBetweenThem) {
 
 TEST(Diagram, CoordinatesAreDrawnInTheMargin) {
     auto diagram = DiagramProbe::Painted(255, 268);
-    auto ink_in = [&](int x1, int y1, int x2, int y2) {
-        int ink = 0;
-        for (int y = y1; y < y2; ++y) {
-            for (int x = x1; x < x2; ++x)
-                ink += diagram->Pixel(x, y) != clSilver;
-        }
-        return ink;
-    };
-    EXPECT_GT(ink_in(0, 11, 15, 39), 5) << "the digit 8 beside row 8";
-    EXPECT_GT(ink_in(20, 247, 48, 262), 5) << "the letter a below file a";
+    EXPECT_GT(InkIn(*diagram, 0, 11, 15, 39), 5) << "the digit 8 beside row 8";
+    EXPECT_GT(InkIn(*diagram, 20, 247, 48, 262), 5) << "the letter a below file a";
     diagram->SetShowCoords(false);
     diagram->Paint();
-    EXPECT_EQ(ink_in(0, 0, 255, 6), 0);
-    EXPECT_EQ(ink_in(0, 262, 255, 268), 0);
+    EXPECT_EQ(InkIn(*diagram, 0, 0, 255, 6), 0);
+    EXPECT_EQ(InkIn(*diagram, 0, 262, 255, 268), 0);
 }
 
 TEST(Diagram, UnderAHundredPixelsOnlyTheBorderBoxIsDrawn) {

@@ -92,8 +92,15 @@ public:
 TEST(DemoForm, RendersPagesPanelLabelWithRealFaces) {
     TDemoForm form(nullptr);
     form.Show();
+    // Until the form's timer has ticked three times, however long showing takes on a busy machine.
     QEventLoop loop;
-    QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (form.ticks >= 3)
+            loop.quit();
+    });
+    watch.start(10);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);  // time-out
     loop.exec();
     ASSERT_GE(form.ticks, 3);
 

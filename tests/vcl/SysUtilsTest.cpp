@@ -2,8 +2,11 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "SysUtils.h"
 
@@ -84,12 +87,16 @@ TEST_F(Regional, DateTimeToStrShortDateLongTimeAndMidnight) {
 
 TEST_F(Regional, NowIsTodayToTheSecond) {
     Use("nl_NL");
-    const std::string before =
-        QDateTime::currentDateTime().toString("dd-MM-yyyy HH:mm:ss").toStdString();
+    const QDateTime before = QDateTime::currentDateTime();
     const std::string now = DateTimeToStr(Now());
-    const std::string after =
-        QDateTime::currentDateTime().toString("dd-MM-yyyy HH:mm:ss").toStdString();
-    EXPECT_TRUE(now == before || now == after || now.size() == 10) << now;
+    const QDateTime after = QDateTime::currentDateTime();
+    // On a busy machine the readings may lie seconds apart: any second between them will do.
+    std::vector<std::string> seconds;
+    for (QDateTime t = before; t.toSecsSinceEpoch() <= after.toSecsSinceEpoch(); t = t.addSecs(1))
+        seconds.push_back(t.toString(t.time().msecsSinceStartOfDay() < 1000 ? "dd-MM-yyyy"
+                                                                            : "dd-MM-yyyy HH:mm:ss")
+                              .toStdString());
+    EXPECT_NE(std::find(seconds.begin(), seconds.end(), now), seconds.end()) << now;
 }
 
 TEST(IntToStr, DecimalWithSignAndNoGrouping) {

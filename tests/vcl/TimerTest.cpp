@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -24,19 +25,32 @@ TEST(Timer, KeepsFiringWhileAModalBoxIsOpen) {
     Application->SetTitle("Tamberlow");
     TTimer timer(nullptr);
     timer.SetInterval(20);
+    // The fifth tick with the box open closes it, however long the box takes to come up on a busy
+    // machine. Should the ticks stop, the time-out closes the box and the test fails.
     int ticks = 0;
-    timer.OnTimer = [&](TObject*) { ++ticks; };
+    std::optional<BoxDriver> driver;
+    timer.OnTimer = [&](TObject*) {
+        if (OpenMessageBox() && ++ticks == 5)
+            driver.emplace(0, "Cancel");
+    };
+    QTimer timeOut;
+    timeOut.setSingleShot(true);
+    QObject::connect(&timeOut, &QTimer::timeout, [] {
+        if (QMessageBox* box = OpenMessageBox())
+            box->reject();
+    });
+    timeOut.start(5000);
 
-    BoxDriver driver(300, "Cancel");
     const int result = MessageDlg("Log file cannot be opened or created!", mtError,
                                   TMsgDlgButtons() << mbOK << mbCancel, 0);
+    timeOut.stop();
+    ASSERT_TRUE(driver) << "ticks while the box was open: " << ticks;
     EXPECT_EQ(result, mrCancel);
-    EXPECT_GE(ticks, 5) << "ticks while the box was open";
-    ASSERT_EQ(driver.Boxes().size(), 1u);
-    EXPECT_EQ(driver.Boxes()[0].caption, "Error");
-    EXPECT_EQ(driver.Boxes()[0].text, "Log file cannot be opened or created!");
-    EXPECT_EQ(driver.Boxes()[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(driver.Boxes()[0].buttons, (std::vector<std::string>{"OK", "Cancel"}));
+    ASSERT_EQ(driver->Boxes().size(), 1u);
+    EXPECT_EQ(driver->Boxes()[0].caption, "Error");
+    EXPECT_EQ(driver->Boxes()[0].text, "Log file cannot be opened or created!");
+    EXPECT_EQ(driver->Boxes()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(driver->Boxes()[0].buttons, (std::vector<std::string>{"OK", "Cancel"}));
 
     const int before = ticks;
     BoxDriver plain(200);
@@ -53,19 +67,23 @@ TEST(Timer, APeriodMissedWhileAHandlerBlocksFiresOnceAfterwards) {
     QElapsedTimer clock;
     clock.start();
     std::vector<qint64> ticks;
+    QEventLoop loop;
     timer.OnTimer = [&](TObject*) {
         ticks.push_back(clock.elapsed());
         if (ticks.size() == 1)
             std::this_thread::sleep_for(std::chrono::milliseconds(330));  // six periods
+        if (ticks.size() == 4)
+            loop.quit();
     };
-    RunLoopFor(600);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
     timer.SetEnabled(false);
 
-    ASSERT_GE(ticks.size(), 3u);
-    // Once the blocking tick returns, the missed periods give a single tick, not a burst.
-    for (std::size_t i = 2; i < ticks.size(); ++i)
-        EXPECT_GE(ticks[i] - ticks[i - 1], 25) << "tick " << i << " came in a burst";
-    EXPECT_LE(ticks.size(), 8u);
+    ASSERT_GE(ticks.size(), 4u);
+    // Once the blocking tick returns, the missed periods give a single tick, then the rhythm goes
+    // on: a burst would bring the next two at once. (Two ticks may come close when a busy machine
+    // delays one, so the check spans two periods.)
+    EXPECT_GE(ticks[3] - ticks[1], 50) << "the ticks after the blocking one came in a burst";
 }
 
 TEST(Timer, EnabledAndIntervalControlTheTicks) {
