@@ -1,5 +1,10 @@
 #include "PortTable.h"
 
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -29,25 +34,42 @@ bool SameName(std::string_view a, std::string_view b) {
     return EqualIgnoringAsciiCase(a, b);
 }
 
-bool IsCharacterDevice(const fs::path& path) {
-    std::error_code error;
-    return fs::is_character_file(path, error);
+constexpr unsigned kTerminalAliasMajor = 5;  // /dev/tty, /dev/console, /dev/ptmx
+
+bool OnPseudoTerminalFileSystem(const fs::path& path) {
+    struct statfs info {};
+    return statfs(path.c_str(), &info) == 0 && info.f_type == DEVPTS_SUPER_MAGIC;
 }
 
-// The symbolic links of the folder whose names may be port names and whose targets are present
-// devices, in natural order of their names. Of names that differ only in case, the first counts.
+// The kernel's tty class, as sysfs files a character device under its numbers. Pseudo-terminals
+// are not filed there.
+bool InTerminalClass(dev_t device) {
+    std::error_code error;
+    const fs::path subsystem = fs::read_symlink(
+        fs::path("/sys/dev/char") /
+            (std::to_string(major(device)) + ":" + std::to_string(minor(device))) / "subsystem",
+        error);
+    return !error && subsystem.filename() == "tty";
+}
+
+bool Later(const timespec& a, const timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// The symbolic links of the folder whose names may be port names and whose targets are terminals,
+// in natural order of their names. Of names that differ only in case, the first counts.
 std::vector<SerialDeviceInfo> LinkedPorts() {
     std::vector<SerialDeviceInfo> ports;
     std::error_code error;
     for (fs::directory_iterator it(PortLinkFolder(), error), end; !error && it != end;
          it.increment(error)) {
         const std::string name = it->path().filename().string();
-        std::error_code entryError;
-        if (!IsSafePortName(name) || !it->is_symlink(entryError)) {
+        if (!IsSafePortName(name) || JudgePortLink(it->path()) != PortLinkState::Terminal) {
             continue;
         }
+        std::error_code entryError;
         const fs::path target = fs::canonical(it->path(), entryError);
-        if (entryError || !IsCharacterDevice(target)) {
+        if (entryError) {
             continue;
         }
         SerialDeviceInfo port;
@@ -103,6 +125,36 @@ fs::path PortLinkFolder() {
         return links;
     }
     return fs::path(ConfigHomeFolder()) / "tamberlow" / "ports";
+}
+
+PortLinkState JudgePortLink(const fs::path& link) {
+    struct stat linkInfo {};
+    if (lstat(link.c_str(), &linkInfo) != 0 || !S_ISLNK(linkInfo.st_mode)) {
+        return PortLinkState::NotAPort;
+    }
+    std::error_code error;
+    const fs::path target = fs::canonical(link, error);
+    if (error) {
+        // A pseudo-terminal goes when its program ends; any other missing device may come back.
+        fs::path written = fs::read_symlink(link, error);
+        if (error) {
+            return PortLinkState::NotAPort;
+        }
+        written = link.parent_path() / written;  // an absolute target stays as it is
+        return OnPseudoTerminalFileSystem(written.parent_path()) ? PortLinkState::Stale
+                                                                 : PortLinkState::NotAPort;
+    }
+    struct stat targetInfo {};
+    if (stat(target.c_str(), &targetInfo) != 0 || !S_ISCHR(targetInfo.st_mode) ||
+        major(targetInfo.st_rdev) == kTerminalAliasMajor) {
+        return PortLinkState::NotAPort;
+    }
+    if (OnPseudoTerminalFileSystem(target)) {
+        // A pseudo-terminal is made before the link to it; one made later took a freed number.
+        return Later(targetInfo.st_ctim, linkInfo.st_mtim) ? PortLinkState::Stale
+                                                           : PortLinkState::Terminal;
+    }
+    return InTerminalClass(targetInfo.st_rdev) ? PortLinkState::Terminal : PortLinkState::NotAPort;
 }
 
 std::vector<SerialDeviceInfo> ListPortTable() {

@@ -1,8 +1,8 @@
 #pragma once
 // The port table: port names ("COM3") and the device files behind them. Explicit entries come from
 // a folder of symbolic links named after ports (TAMBERLOW_PORT_LINKS, else
-// $XDG_CONFIG_HOME/tamberlow/ports); then the serial devices found on the machine, each under a
-// COMn name that stays the same from run to run.
+// $XDG_CONFIG_HOME/tamberlow/ports) whose targets are terminals; then the serial devices found on
+// the machine, each under a COMn name that stays the same from run to run.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -39,3 +39,18 @@ bool IsSafePortName(std::string_view name);
 // The folder of explicit entries: TAMBERLOW_PORT_LINKS, else $XDG_CONFIG_HOME/tamberlow/ports
 // (~/.config/tamberlow/ports).
 std::filesystem::path PortLinkFolder();
+
+// What an entry of the link folder stands for, judged from the file system alone: nothing behind
+// the link is opened.
+enum class PortLinkState {
+    // A symbolic link to a terminal device: a serial line, a USB adapter, a pseudo-terminal.
+    Terminal,
+    // A link to a pseudo-terminal that is gone, or newer than the link: its program (a simulated
+    // board killed without a chance to remove its link) has ended, and the number may now be
+    // somebody else's terminal.
+    Stale,
+    // Anything else: not a symbolic link, a device that is not there or no terminal (/dev/null),
+    // or a terminal that is no line of its own (/dev/tty, /dev/console, /dev/ptmx).
+    NotAPort,
+};
+PortLinkState JudgePortLink(const std::filesystem::path& link);

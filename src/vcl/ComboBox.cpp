@@ -47,7 +47,9 @@ TComboBox::TComboBox(TComponent* owner) : TControl(owner, NewCombo()) {
 }
 
 std::string TComboBox::GetText() const {
-    return FromQString(combo_->currentText());
+    std::vector<std::string> shown = items_.Items();
+    shown.push_back(notified_text_);
+    return FromQString(combo_->currentText(), shown);
 }
 
 void TComboBox::SetText(const std::string& text) {

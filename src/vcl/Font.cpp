@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "QtText.h"
+
 namespace {
 // Faces the window was designed with, and the faces with the same metrics on Linux.
 const char* NativeFace(const std::string& name) {
@@ -69,7 +71,7 @@ void TFont::Assign(const TFont& other) {
 
 QFont TFont::ToQFont() const {
     const char* native = NativeFace(name_);
-    QFont font(QString::fromStdString(native ? native : name_));
+    QFont font(ToQString(native ? native : name_));
     font.setPixelSize(std::max(1, std::abs(height_)));
     font.setBold(style_.Bold);
     font.setItalic(style_.Italic);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "QtText.h"
+
 // ---- TCanvas ----
 
 TCanvas::TCanvas()
@@ -106,7 +108,7 @@ const QFont& TCanvas::DrawingFont() {
 }
 
 int TCanvas::TextWidth(const std::string& text) {
-    return QFontMetrics(DrawingFont()).horizontalAdvance(QString::fromLocal8Bit(text.c_str()));
+    return QFontMetrics(DrawingFont()).horizontalAdvance(ToQString(text.c_str()));
 }
 
 int TCanvas::TextHeight(const std::string&) {
@@ -117,7 +119,7 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
     GdiBitmap* target = Target();
     if (!target)
         return;
-    const QString qtext = QString::fromLocal8Bit(text.c_str());
+    const QString qtext = ToQString(text.c_str());
     const QFont& font = DrawingFont();
     const QFontMetrics metrics(font);
     const int width = metrics.horizontalAdvance(qtext), height = metrics.height();

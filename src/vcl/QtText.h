@@ -3,17 +3,22 @@
 #include <QColor>
 #include <QString>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Types.h"
 
-inline QString ToQString(const std::string& text) {
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
+// The one rule for 8-bit text (settings, registry, file names, captions): bytes that are valid
+// UTF-8 read as UTF-8, any other bytes as Windows-1252, the text of files written on the tool's
+// original platform.
+QString ToQString(std::string_view text);
 
-inline std::string FromQString(const QString& text) {
-    const QByteArray bytes = text.toLocal8Bit();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
+// Text that Qt made (typed, formatted) as UTF-8 bytes.
+std::string FromQString(const QString& text);
+
+// Text back from a control that shows 8-bit texts: the bytes of the first of `shown` that reads as
+// `text`, so that what the tool writes back keeps the bytes it read; else UTF-8.
+std::string FromQString(const QString& text, const std::vector<std::string>& shown);
 
 inline QColor ToQColor(TColor color) {
     const TColor rgb = ColorToRGB(color);

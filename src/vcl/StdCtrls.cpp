@@ -80,7 +80,7 @@ void TCustomMemo::EditorChanged() {
     const QString text = editor_->toPlainText();
     if (!text.isEmpty()) {
         for (const QString& line : text.split(QLatin1Char('\n')))
-            lines.push_back(FromQString(line));
+            lines.push_back(FromQString(line, lines_.Items()));
     }
     lines_.Reset(std::move(lines));
 }

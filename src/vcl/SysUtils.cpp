@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "QtText.h"
 
@@ -127,18 +128,87 @@ QDateTime ToQDateTime(TDateTime value) {
                      QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds)));
 }
 
-// The long time format without the time zone, which the time of a log line does not carry.
-QString LongTimeFormat(const QLocale& locale) {
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    QString result;
-    bool quoted = false;
-    for (qsizetype i = 0; i < format.size(); ++i) {
+// A date-time format cut into Qt's units: a quoted literal, a run of one format letter, or one
+// other character.
+struct FormatToken {
+    QString text;
+    bool field = false;
+};
+
+std::vector<FormatToken> Tokenize(const QString& format) {
+    std::vector<FormatToken> tokens;
+    for (qsizetype i = 0; i < format.size();) {
+        qsizetype end = i + 1;
         const QChar c = format[i];
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
+        if (c == QLatin1Char('\'')) {
+            while (end < format.size() && format[end] != QLatin1Char('\''))
+                ++end;
+            end = std::min(end + 1, format.size());
+        } else if (c.isLetter() && c.unicode() < 0x80) {
+            while (end < format.size() && format[end] == c)
+                ++end;
+        }
+        tokens.push_back({format.mid(i, end - i), c.isLetter() && c.unicode() < 0x80});
+        i = end;
+    }
+    return tokens;
+}
+
+bool IsComma(QChar c) {
+    return c == QLatin1Char(',') || c == QChar(0x060C) || c == QChar(0xFF0C) || c == QChar(0x3001);
+}
+
+// What stands around a time zone in a format: blanks, brackets and commas.
+bool SurroundsTimeZone(const FormatToken& token) {
+    static const QString brackets = QStringLiteral("()[]{}\uFF08\uFF09");
+    if (token.field || token.text.size() != 1)
+        return false;
+    const QChar c = token.text[0];
+    return c.isSpace() || brackets.contains(c) || IsComma(c);
+}
+
+// The long time format without the time zone and what stands around it, which the time of a log
+// line does not carry. The day period of some locales ('B'), which Qt would print as a letter, is
+// written as the AM/PM marker.
+QString LongTimeFormat(const QLocale& locale) {
+    std::vector<FormatToken> tokens = Tokenize(locale.timeFormat(QLocale::LongFormat));
+    const auto isZone = [](const FormatToken& token) {
+        return token.field && token.text[0] == QLatin1Char('t');
+    };
+    for (auto zone = std::find_if(tokens.begin(), tokens.end(), isZone); zone != tokens.end();
+         zone = std::find_if(tokens.begin(), tokens.end(), isZone)) {
+        auto first = zone, last = zone + 1;
+        while (first != tokens.begin() && SurroundsTimeZone(*(first - 1)))
+            --first;
+        while (last != tokens.end() && SurroundsTimeZone(*last))
+            ++last;
+        const bool between = first != tokens.begin() && last != tokens.end();
+        first = tokens.erase(first, last);
+        if (between)
+            tokens.insert(first, {QStringLiteral(" ")});
+    }
+    QString result;
+    for (const FormatToken& token : tokens)
+        result +=
+            token.field && token.text[0] == QLatin1Char('B') ? QStringLiteral("AP") : token.text;
+    return result.trimmed();
+}
+
+// The log's fields are separated by commas: a comma that a locale writes in its date or time
+// (in its day period, say) is left out, with one blank where it stood between two words.
+QString WithoutCommas(const QString& text) {
+    QString result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!IsComma(text[i])) {
+            result += text[i];
             continue;
-        result += c;
+        }
+        const bool blankBefore = result.isEmpty() || result.back().isSpace();
+        const bool blankAfter = i + 1 == text.size() || text[i + 1].isSpace();
+        if (blankBefore && blankAfter)
+            ++i;
+        else if (!blankBefore && !blankAfter)
+            result += QLatin1Char(' ');
     }
     return result.trimmed();
 }
@@ -164,6 +234,7 @@ std::string DateTimeToStr(TDateTime value) {
     const QString date = locale.toString(moment.date(), locale.dateFormat(QLocale::ShortFormat));
     const QTime time = moment.time();
     if (time.hour() == 0 && time.minute() == 0 && time.second() == 0)
-        return FromQString(date);
-    return FromQString(date + QLatin1Char(' ') + locale.toString(time, LongTimeFormat(locale)));
+        return FromQString(WithoutCommas(date));
+    return FromQString(WithoutCommas(date) + QLatin1Char(' ') +
+                       WithoutCommas(locale.toString(time, LongTimeFormat(locale))));
 }

@@ -3,6 +3,7 @@
 // 200 + 100 k, so a frequency's offset from the lower limit is its percentage), the accepted
 // window 10 to 90, and a working folder with a photograph per code that tells itself apart by its
 // width. Measurements are handed to OnBoardEvent as the board link does.
+#include <QBuffer>
 #include <QImage>
 #include <filesystem>
 #include <utility>
@@ -56,13 +57,16 @@ protected:
         sounds.clear();
     }
 
-    // A photograph 10 + code pixels wide, under the name given (folder and all).
+    // A photograph 10 + code pixels wide, under the name given (folder and all, its bytes as
+    // they stand).
     void WritePhotograph(const std::string& relativePath, int code) {
-        const std::filesystem::path file = std::filesystem::path(work.Path()) / relativePath;
-        std::filesystem::create_directories(file.parent_path());
         QImage image(10 + code, 6, QImage::Format_RGB32);
         image.fill(Qt::darkGreen);
-        ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "JPG"));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "JPG"));
+        work.Write(relativePath, jpeg.toStdString());
     }
     static int PhotographCode() { return Form1->Image1->Picture()->GetWidth() - 10; }
 

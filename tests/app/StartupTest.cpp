@@ -1,3 +1,8 @@
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "LeftBehindLink.h"
 #include "MessageBoxes.h"
 #include "SimulatedBoardPort.h"
 #include "SysUtils.h"
@@ -27,6 +32,17 @@ std::string Undated(std::string line, TDateTime from, TDateTime to) {
             return line.replace(at, moment.size(), "<now>");
     }
     return line;
+}
+
+// The line settings of a terminal, as one who opens it finds them.
+std::string LineSettings(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    termios settings{};
+    tcgetattr(fd, &settings);
+    close(fd);
+    return std::to_string(cfgetospeed(&settings)) + " " + std::to_string(settings.c_iflag) + " " +
+           std::to_string(settings.c_oflag) + " " + std::to_string(settings.c_cflag) + " " +
+           std::to_string(settings.c_lflag);
 }
 }  // namespace
 
@@ -97,6 +113,21 @@ TEST_F(StartupTest, AStoredPortThatCannotBeOpenedSwitchesTheTimersSilently) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     port.Board().Pump(20);
     EXPECT_TRUE(port.Board().Received().empty());
+}
+
+// A simulated board killed with SIGKILL left its link behind, and its number now belongs to a new
+// terminal: the stored port is neither offered nor opened, and that terminal is left alone.
+TEST_F(StartupTest, AStoredPortWhoseLinkWasLeftBehindOpensNothing) {
+    SimulatedBoardPort port("COM7");
+    LeftBehindLink left(port.LinkFolder(), "COM8");
+    const std::string settings = LineSettings(left.NewTerminal().DevicePath());
+    StoreConnection("COM8");
+    Start();
+
+    EXPECT_EQ(left.NewTerminal().Pump(20), 0u) << "bytes were written to somebody else's terminal";
+    EXPECT_EQ(LineSettings(left.NewTerminal().DevicePath()), settings);
+    EXPECT_EQ(Form1->ComboBoxCOMSelection->Items()->Items(), std::vector<std::string>{"COM7"});
+    EXPECT_EQ(Form1->ComboBoxCOMSelection->GetText(), "COM8");
 }
 
 // The port list cannot be filled: start-up ends there with the exception box, the window opens

@@ -1,5 +1,8 @@
 // Which device paths open a port: "\\.\" and a name in the port table, and nothing else.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,14 +65,29 @@ TEST(DevicePath, ALinkWhoseDeviceIsGoneFailsAsAMissingDevice) {
     EXPECT_EQ(errno, ENOENT);
 }
 
-TEST(DevicePath, ALinkToSomethingOtherThanATerminalOpensNothing) {
+TEST(DevicePath, ALinkToSomethingOtherThanATerminalIsNeitherListedNorOpened) {
     SimulatedBoardPort port("COM7");
-    // /dev/null is a character device, so it stands in the table, but it is no serial line.
-    std::filesystem::create_symlink("/dev/null", port.LinkFolder() / "COM9");
-    ASSERT_EQ(DevicePathForWindowsPath(R"(\\.\COM9)"), "/dev/null");
+    // A node of its own for /dev/null, so that nobody else's opening of it is seen.
+    TempFolder devices;
+    const std::string null = devices / "null";
+    const bool ownNode = mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    if (ownNode) {
+        ASSERT_GE(inotify_add_watch(watch, null.c_str(), IN_OPEN), 0);
+    }
+    std::filesystem::create_symlink(ownNode ? null : "/dev/null", port.LinkFolder() / "COM9");
+
+    EXPECT_EQ(ListPortTable().size(), 1u);
+    EXPECT_EQ(DevicePathForWindowsPath(R"(\\.\COM9)"), std::nullopt);
     errno = 0;
     EXPECT_EQ(OpenPath(R"(\\.\COM9)"), INVALID_HANDLE_VALUE);
     EXPECT_EQ(errno, ENOENT);
+    char event[sizeof(inotify_event) + 256];
+    EXPECT_LT(read(watch, event, sizeof event), 0) << "the device was opened";
+    close(watch);
+    if (!ownNode)
+        GTEST_SKIP() << "no device node of our own (mknod needs root): opening was not watched";
 }
 
 }  // namespace

@@ -85,6 +85,67 @@ TEST_F(Regional, DateTimeToStrShortDateLongTimeAndMidnight) {
     EXPECT_EQ(DateTimeToStr(day + EncodeTime(14, 5, 9, 0)), "12/1/11 2:05:09 PM");
 }
 
+// The field of a log line whose fields are separated by commas: the zone's brackets and commas go
+// with the zone, and a comma of the locale's own (its day period) is left out.
+TEST_F(Regional, DateTimeToStrWithoutTimeZoneAndCommas) {
+    const TDateTime day = EncodeDate(2011, 12, 1);
+    const struct {
+        const char* locale;
+        const char* afternoon;
+        const char* morning;
+    } cases[] = {
+        {"C", "1 Dec 2011 14:05:09", "1 Dec 2011 09:05:09"},
+        {"en_US", "12/1/11 2:05:09 PM", "12/1/11 9:05:09 AM"},
+        {"de_DE", "01.12.11 14:05:09", "01.12.11 09:05:09"},
+        {"ca_ES", "1/12/11 14:05:09", "1/12/11 9:05:09"},                        // "H:mm:ss (t)"
+        {"be_BY", "1.12.11 14:05:09", "1.12.11 09:05:09"},                       // "HH:mm:ss, t"
+        {"sq_AL", "1.12.11 2:05:09 E PASDITES", "1.12.11 9:05:09 E PARADITES"},  // "AP, t"
+        {"eu_ES", "11/12/1 14:05:09", "11/12/1 09:05:09"},                       // "(t)"
+        {"zh_TW", "2011/12/1 下午2:05:09", "2011/12/1 上午9:05:09"},             // "Bh:mm:ss [t]"
+        {"yue_HK", "2011/12/1 下午2:05:09", "2011/12/1 上午9:05:09"},            // "APh:mm:ss [t]"
+        {"zh_Hans_HK", "1/12/11 下午2:05:09", "1/12/11 上午9:05:09"},            // "t APh:mm:ss"
+        {"nn_NO", "01.12.2011 kl. 14:05:09", "01.12.2011 kl. 09:05:09"},  // "'kl'. HH:mm:ss t"
+        {"bg_BG", "1.12.11 г. 14:05:09 ч.", "1.12.11 г. 9:05:09 ч."},     // "H:mm:ss 'ч'. t"
+        {"sd_PK", "٢٠١١-١٢-٠١ ٢:٠٥:٠٩ منجهند شام",
+         "٢٠١١-١٢-٠١ ٩:٠٥:٠٩ صبح منجهند"},  // "صبح، منجهند"
+    };
+    for (const auto& c : cases) {
+        Use(c.locale);
+        EXPECT_EQ(DateTimeToStr(day + EncodeTime(14, 5, 9, 0)), c.afternoon) << c.locale;
+        EXPECT_EQ(DateTimeToStr(day + EncodeTime(9, 5, 9, 0)), c.morning) << c.locale;
+    }
+}
+
+TEST_F(Regional, DateTimeToStrInEveryLocaleIsDateBlankTimeWithoutZoneOrComma) {
+    const QDate date(2011, 12, 1);
+    const TDateTime day = EncodeDate(2011, 12, 1);
+    const QString zone = QDateTime(date, QTime(14, 5, 9)).timeZoneAbbreviation();
+    const QString commas = QStringLiteral(",\u060C\uFF0C\u3001");
+    const QString brackets = QStringLiteral("()[]{}\uFF08\uFF09");
+    const auto locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    ASSERT_GT(locales.size(), 300);
+    for (const QLocale& locale : locales) {
+        QLocale::setDefault(locale);
+        const std::string name = locale.bcp47Name().toStdString();
+        const QString shortDate = locale.toString(date, locale.dateFormat(QLocale::ShortFormat));
+        EXPECT_EQ(QString::fromStdString(DateTimeToStr(day)), shortDate) << name;
+
+        const QString field = QString::fromStdString(DateTimeToStr(day + EncodeTime(14, 5, 9, 0)));
+        ASSERT_TRUE(field.startsWith(shortDate + QLatin1Char(' '))) << name;
+        const QString time = field.mid(shortDate.size() + 1);
+        EXPECT_FALSE(time.isEmpty() || time.front().isSpace() || time.back().isSpace()) << name;
+        EXPECT_TRUE(time.contains(locale.toString(9)) && time.contains(locale.toString(5)) &&
+                    (time.contains(locale.toString(14)) || time.contains(locale.toString(2))))
+            << name << ": " << time.toStdString();
+        EXPECT_FALSE(time.contains(zone)) << name << ": " << time.toStdString();
+        for (const QChar c : field) {
+            EXPECT_FALSE(commas.contains(c) || brackets.contains(c))
+                << name << ": " << field.toStdString();
+        }
+    }
+}
+
 TEST_F(Regional, NowIsTodayToTheSecond) {
     Use("nl_NL");
     const QDateTime before = QDateTime::currentDateTime();

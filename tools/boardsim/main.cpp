@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -25,12 +26,24 @@ void RequestStop(int) {
     stopRequested = 1;
 }
 
+// Every signal that would end the program and can be caught ends the loop instead, so that the
+// link goes with the board. A closed output fails its writes rather than ending the program.
 void CatchStopSignals() {
     struct sigaction action {};
     action.sa_handler = RequestStop;  // no SA_RESTART: poll returns so the loop can end
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         sigaction(signal, &action, nullptr);
+    }
+    signal(SIGPIPE, SIG_IGN);
+}
+
+// A link of this name that a board killed before it could remove it left behind.
+void RemoveStaleLink(const std::string& name) {
+    const std::filesystem::path link = PortLinkFolder() / name;
+    if (JudgePortLink(link) == PortLinkState::Stale) {
+        std::error_code ignored;
+        std::filesystem::remove(link, ignored);
     }
 }
 
@@ -92,6 +105,7 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
+    CatchStopSignals();
     try {
         if (name.empty()) {
             name = FreePortName();
@@ -114,8 +128,8 @@ int main(int argc, char** argv) {
         if (squareSet.reply.rfind("not understood", 0) == 0) {
             return Usage();
         }
+        RemoveStaleLink(name);
         PortLink link(PortLinkFolder(), name, board.DevicePath());
-        CatchStopSignals();
         std::cout << "Simulated board on " << name << " (" << board.DevicePath() << "), link "
                   << link.Path().string() << "\n"
                   << kBoardCommandHelp << std::endl;

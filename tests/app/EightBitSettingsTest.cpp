@@ -1,0 +1,47 @@
+// A settings file written on the tool's original platform holds Windows-1252; one written here
+// holds UTF-8. Either shows its names as written, finds its photograph folder, and logs the bytes
+// it read.
+#include <QLabel>
+#include <QRadioButton>
+
+#include "MessageBoxes.h"
+#include "PieceTestFixture.h"
+
+namespace {
+struct Encoding {
+    const char* name;
+    std::string sortName, folder, knightName;
+    friend void PrintTo(const Encoding& encoding, std::ostream* out) { *out << encoding.name; }
+};
+
+class EightBitSettings : public PieceTestWindow, public ::testing::WithParamInterface<Encoding> {};
+
+TEST_P(EightBitSettings, NamesShowAsWrittenAndTheFolderIsFound) {
+    const Encoding& encoding = GetParam();
+    WritePhotograph(encoding.folder + "/Wknight.jpg", WKNIGHT);
+    StartWith(BandSettings() + "[Standard]\nSETNAAM=" + encoding.sortName +
+              "\nIMAGESUBDIR=" + encoding.folder + "\nWKNIGHT=" + encoding.knightName + "\n");
+    Form1->Show();
+    BoxCloser closer;
+
+    const auto sorts = Form1->SetSelectGroup1->Widget()->findChildren<QRadioButton*>();
+    ASSERT_EQ(sorts.size(), 1);
+    EXPECT_EQ(sorts[0]->text().toStdString(), "Zwart Paard é");
+
+    Place(WKNIGHT);
+    EXPECT_EQ(static_cast<QLabel*>(Form1->PieceName->Widget())->text().toStdString(), "Paard één");
+    EXPECT_EQ(PhotographCode(), WKNIGHT) << "the photograph comes from the folder";
+    EXPECT_TRUE(closer.Boxes().empty());
+
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(EventOf(lines.at(0)), "Changes/Start,");
+    EXPECT_TRUE(lines[0].ends_with(" " + encoding.sortName)) << "the log keeps the name's bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, EightBitSettings,
+    ::testing::Values(Encoding{"Windows1252", "Zwart Paard \xE9", "Photos \xE0", "Paard \xE9\xE9n"},
+                      Encoding{"Utf8", "Zwart Paard \xC3\xA9", "Photos \xC3\xA0",
+                               "Paard \xC3\xA9\xC3\xA9n"}),
+    [](const ::testing::TestParamInfo<Encoding>& info) { return std::string(info.param.name); });
+}  // namespace
