@@ -80,17 +80,20 @@ public:
     int GetItemIndex() const;
     void SetItemIndex(int index);
 
+    // Runs once for every change of the text by the worker: each edit, and each name chosen from
+    // the list, also the one already shown. Typed characters are completed from the list.
     TNotifyEvent OnChange;
 
 private:
     void ItemsChanged();
     void TextEdited(const QString& text);
+    void ItemActivated();
     void NotifyIfChanged();
+    void Notify();
 
     QComboBox* combo_;
     TStrings items_;
     std::string notified_text_;
-    bool deleting_ = false;
 };
 
 // Lines of plain text; the worker may edit them unless ReadOnly.
