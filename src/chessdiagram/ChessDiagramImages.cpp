@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include "ChessDiagram.h"
@@ -32,12 +33,18 @@ void TChessDiagram::SetImageList80() {
 void TChessDiagram::BuildImageList(const unsigned char* strip, int size) {
     // Strip columns of the kinds in PieceCode order: pawn, rook, knight, bishop, king, queen.
     static const int kColumnOfKind[6] = {0, 3, 1, 2, 5, 4};
-    const int s = static_cast<int>(FSquareSize);
+    // A frame below zero makes squares larger than a board that fits the control could have;
+    // their pieces are no larger than on such a board, centred by DrawPiece, so that a Paint
+    // never costs more than one at a frame of 0.
+    const double largest = std::min(GetWidth(), GetHeight()) / 8.0;
+    const bool limited = FSquareSize > largest;
+    const double side = limited ? largest : FSquareSize;
     // A frame so wide that no square is left has no pieces to show.
-    if (s < 1) {
+    if (!(side >= 1)) {
         FImageList->Clear();
         return;
     }
+    const int s = static_cast<int>(side);
     auto stream = std::make_unique<TMemoryStream>();
     stream->SetSize(size);
     stream->Write(strip, size);
@@ -74,7 +81,7 @@ void TChessDiagram::BuildImageList(const unsigned char* strip, int size) {
             FImageList->Add(image.get(), mask.get());
         }
     }
-    FImageSize = FSquareSize;
+    FImageSize = limited ? s : FSquareSize;
 }
 
 HBITMAP ReplaceBitmapColor(HBITMAP source, TColor find, TColor put) {

@@ -2,6 +2,7 @@
 // of the piece images.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -66,6 +67,8 @@ ListImage ImageOf(TImageList& list, int index) {
 std::unique_ptr<DiagramProbe> BuiltAt(
     double square_size, void (TChessDiagram::*builder)() = &TChessDiagram::SetImageList) {
     auto diagram = std::make_unique<DiagramProbe>(nullptr);
+    const int board = 8 * static_cast<int>(std::ceil(square_size));  // a board of such squares
+    diagram->SetBounds(0, 0, board, board);
     diagram->FSquareSize = square_size;
     (diagram.get()->*builder)();
     return diagram;
@@ -249,6 +252,7 @@ TEST(PieceImages, RecolouringChangesOnlyExactWhiteAndBlackOfTheRightPieces) {
         diagram->SetWhitePieceBorderColor(test.set.white_outline);
         diagram->SetBlackPieceColor(test.set.black_body);
         diagram->SetBlackPieceBorderColor(test.set.black_lines);
+        diagram->SetBounds(0, 0, 8 * c, 8 * c);
         diagram->FSquareSize = 40;
         diagram->SetImageList();
         for (int index = 0; index < 12; ++index) {
