@@ -16,21 +16,21 @@ void TChessDiagram::SetImageList() {
 }
 
 void TChessDiagram::SetImageList32() {
-    BuildImageList(PieceStrip32, sizeof PieceStrip32);
+    BuildImageList(PieceStrip32);
 }
 void TChessDiagram::SetImageList40() {
-    BuildImageList(PieceStrip40, sizeof PieceStrip40);
+    BuildImageList(PieceStrip40);
 }
 void TChessDiagram::SetImageList64() {
-    BuildImageList(PieceStrip64, sizeof PieceStrip64);
+    BuildImageList(PieceStrip64);
 }
 void TChessDiagram::SetImageList80() {
-    BuildImageList(PieceStrip80, sizeof PieceStrip80);
+    BuildImageList(PieceStrip80);
 }
 
 // Scales every piece and its mask from the strip to the square size, recolours the piece and
 // adds both to the list, at index PieceCode - 1.
-void TChessDiagram::BuildImageList(const unsigned char* strip, int size) {
+void TChessDiagram::BuildImageList(std::span<const unsigned char> strip) {
     // Strip columns of the kinds in PieceCode order: pawn, rook, knight, bishop, king, queen.
     static const int kColumnOfKind[6] = {0, 3, 1, 2, 5, 4};
     // A frame below zero makes squares larger than a board that fits the control could have;
@@ -46,8 +46,8 @@ void TChessDiagram::BuildImageList(const unsigned char* strip, int size) {
     }
     const int s = static_cast<int>(side);
     auto stream = std::make_unique<TMemoryStream>();
-    stream->SetSize(size);
-    stream->Write(strip, size);
+    stream->SetSize(static_cast<std::int64_t>(strip.size()));
+    stream->Write(strip.data(), static_cast<std::int64_t>(strip.size()));
     stream->Seek(0, soBeginning);
     auto strip_bitmap = std::make_unique<TBitmap>();
     strip_bitmap->LoadFromStream(*stream);
