@@ -4,6 +4,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <utility>
 
 #include "Exceptions.h"
 #include "QtText.h"
@@ -16,31 +17,6 @@ enum class Input {
     Other,
     Character,  // a typed character
     Choice,     // an item taken from the open list, or stepped to with the arrow keys or wheel
-};
-
-class ComboWidget : public QComboBox {
-public:
-    ComboWidget() {
-        setEditable(true);
-        setInsertPolicy(QComboBox::NoInsert);
-        setCompleter(nullptr);  // completion is ours, in the item's own spelling
-    }
-
-    // The list opens on the item that the text names.
-    void showPopup() override {
-        QComboBox::showPopup();
-        const int match = findText(currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-        view()->setCurrentIndex(match >= 0 ? model()->index(match, modelColumn(), rootModelIndex())
-                                           : QModelIndex());
-    }
-
-    // The list closes just before the item taken from it is activated.
-    void hidePopup() override {
-        QComboBox::hidePopup();
-        last_input = Input::Choice;
-    }
-
-    Input last_input = Input::Other;
 };
 
 Input InputOf(const QEvent& event) {
@@ -90,43 +66,71 @@ bool Noted(QEvent::Type type) {
     }
 }
 
-// Watches the box as well as its edit field: the window system gives keys to the box, which
-// hands them on to the field directly, so a watch on the field alone never sees them.
+// Notes the worker's last input to the box. It watches the box as well as its edit field: the
+// window system gives keys to the box, which hands them on to the field directly, so a watch on
+// the field alone never sees them.
 class InputWatcher : public QObject {
 public:
-    explicit InputWatcher(ComboWidget* combo) : QObject(combo), combo_(combo) {}
+    using QObject::QObject;
+
+    Input last = Input::Other;
+    // The last input, which counts for one change only.
+    Input Take() { return std::exchange(last, Input::Other); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (Noted(event->type()))
-            combo_->last_input = InputOf(*event);
+            last = InputOf(*event);
         return QObject::eventFilter(watched, event);
     }
-
-private:
-    ComboWidget* combo_;
 };
 
-// Takes the last input, so that it counts for one change only.
+class ComboWidget : public QComboBox {
+public:
+    ComboWidget() {
+        setEditable(true);
+        setInsertPolicy(QComboBox::NoInsert);
+        setCompleter(nullptr);  // completion is ours, in the item's own spelling
+        installEventFilter(input);
+        lineEdit()->installEventFilter(input);
+    }
+
+    // The list opens on the item that the text names.
+    void showPopup() override {
+        QComboBox::showPopup();
+        const int match = findText(currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        view()->setCurrentIndex(match >= 0 ? model()->index(match, modelColumn(), rootModelIndex())
+                                           : QModelIndex());
+    }
+
+    // The list closes just before the item taken from it is activated.
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        input->last = Input::Choice;
+    }
+
+    InputWatcher* input = new InputWatcher(this);
+};
+
 Input TakeInput(QComboBox* combo) {
-    auto* widget = static_cast<ComboWidget*>(combo);
-    const Input input = widget->last_input;
-    widget->last_input = Input::Other;
-    return input;
+    return static_cast<ComboWidget*>(combo)->input->Take();
 }
+
 }  // namespace
 
 TComboBox::TComboBox(TComponent* owner) : TControl(owner, new ComboWidget) {
     combo_ = static_cast<QComboBox*>(Widget());
     combo_->setEditText(QString());
     items_.OnChange = [this] { ItemsChanged(); };
-    QLineEdit* edit = combo_->lineEdit();
-    auto* watcher = new InputWatcher(static_cast<ComboWidget*>(combo_));
-    combo_->installEventFilter(watcher);
-    edit->installEventFilter(watcher);
-    QObject::connect(edit, &QLineEdit::textEdited,
-                     [this](const QString& text) { TextEdited(text); });
-    QObject::connect(combo_, &QComboBox::activated, [this](int) { ItemActivated(); });
+    edited_ = QObject::connect(combo_->lineEdit(), &QLineEdit::textEdited,
+                               [this](const QString& text) { TextEdited(text); });
+    activated_ = QObject::connect(combo_, &QComboBox::activated, [this](int) { ItemActivated(); });
+}
+
+// Destroying the widget takes the focus from it, on which Qt activates an item.
+TComboBox::~TComboBox() {
+    QObject::disconnect(edited_);
+    QObject::disconnect(activated_);
 }
 
 std::string TComboBox::GetText() const {

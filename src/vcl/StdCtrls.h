@@ -73,6 +73,7 @@ private:
 class TComboBox : public TControl {
 public:
     explicit TComboBox(TComponent* owner);
+    ~TComboBox() override;
 
     std::string GetText() const;
     void SetText(const std::string& text);
@@ -94,6 +95,7 @@ private:
     QComboBox* combo_;
     TStrings items_;
     std::string notified_text_;
+    QMetaObject::Connection edited_, activated_;
 };
 
 // Lines of plain text; the worker may edit them unless ReadOnly.
