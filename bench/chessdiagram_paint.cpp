@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -35,6 +36,24 @@ void BM_FullPaint(benchmark::State& state) {
         diagram->Paint();
 }
 BENCHMARK(BM_FullPaint)->Args({255, 268})->Args({362, 356})->Unit(benchmark::kMicrosecond);
+
+// The live board's size at frame widths from the default to the extremes an int allows.
+void BM_FullPaintAtBorderWidth(benchmark::State& state) {
+    auto diagram = Diagram(255, 268);
+    diagram->SetPosition(TChessDiagram::InitialPosition);
+    diagram->SetBorderWidth(int(state.range(0)));
+    for (auto _ : state)
+        diagram->Paint();
+}
+BENCHMARK(BM_FullPaintAtBorderWidth)
+    ->Arg(5)
+    ->Arg(-1)
+    ->Arg(-100)
+    ->Arg(-900)
+    ->Arg(-8000)
+    ->Arg(INT_MIN)
+    ->Arg(INT_MAX)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_OnePieceUpdate(benchmark::State& state) {
     auto diagram = Diagram(int(state.range(0)), int(state.range(1)));

@@ -2,6 +2,8 @@
 // The chess diagram: a self-drawing 8 x 8 board with rank and file coordinates, per-square
 // selection colours and recoloured piece images in four sizes. It redraws only the squares that
 // change when it is given a new position, and can slide a piece from one square to another.
+#include <span>
+
 #include "GraphicControl.h"
 #include "Graphics.h"
 #include "ImageList.h"
@@ -131,7 +133,7 @@ protected:
 
 private:
     void SetColorProperty(TColor& field, TColor value);
-    void BuildImageList(const unsigned char* strip, int size);
+    void BuildImageList(std::span<const unsigned char> strip);
 };
 
 // A copy of a bitmap in which every pixel of exactly `find` is `put` (only the lower three bytes

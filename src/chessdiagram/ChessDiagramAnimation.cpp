@@ -96,17 +96,20 @@ void TChessDiagram::AnimateMoveTimed(int from, int to, PieceCode code) {
     if (!OnBoard(from) || !OnBoard(to))
         return;
     EmptySquare(from);
-    const int size = static_cast<int>(FSquareSize);
-    // What lies under the piece's current frame.
+    // What lies under the piece's current frame: one piece image. Without images (a square too
+    // small or too large for them) nothing visible slides.
+    const int size = FImageList->GetCount() > 0 ? FImageList->GetWidth() : 0;
     auto store = std::make_unique<TBitmap>();
     store->SetSize(size, size);
     const TRect start = SquareRect(from), end = SquareRect(to);
-    const int x0 = start.Left, y0 = start.Top, x1 = end.Left, y1 = end.Top;
-    const int distance = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    // The corners of squares far outside the control lie up to 2e9 pixels apart.
+    const std::int64_t x0 = start.Left, y0 = start.Top, x1 = end.Left, y1 = end.Top;
+    const std::int64_t distance = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
     // A negative speed ends the slide at once, as 0 does.
     const DWORD duration = FAnimationSpeed > 0 ? static_cast<DWORD>(FAnimationSpeed) : 0;
     const DWORD started = GetTickCount();
-    int last_step = -1, frame_x = 0, frame_y = 0;
+    std::int64_t last_step = -1;
+    int frame_x = 0, frame_y = 0;
     bool drawn = false;
     TCanvas* canvas = Canvas();
     auto restore = [&] {
@@ -119,7 +122,7 @@ void TChessDiagram::AnimateMoveTimed(int from, int to, PieceCode code) {
         const DWORD elapsed = GetTickCount() - started;
         if (elapsed >= duration || distance == 0)
             break;
-        const int step = static_cast<int>(std::uint64_t{elapsed} * distance / duration);
+        const std::int64_t step = std::int64_t{elapsed} * distance / duration;
         if (step == last_step) {
             Sleep(1);
             continue;
@@ -127,13 +130,14 @@ void TChessDiagram::AnimateMoveTimed(int from, int to, PieceCode code) {
         last_step = step;
         if (drawn)
             restore();
-        const int x = x0 + (x1 - x0) * step / distance;
-        const int y = y0 + (y1 - y0) * step / distance;
-        BitBlt(store->Canvas()->GetHandle(), 0, 0, size, size, canvas->GetHandle(), x, y, SRCCOPY);
+        frame_x = static_cast<int>(x0 + (x1 - x0) * step / distance);
+        frame_y = static_cast<int>(y0 + (y1 - y0) * step / distance);
+        BitBlt(store->Canvas()->GetHandle(), 0, 0, size, size, canvas->GetHandle(), frame_x,
+               frame_y, SRCCOPY);
         if (code >= WPAWN && code <= BQUEEN)
-            FImageList->Draw(canvas, x, y, code - 1);
-        frame_x = x;
-        frame_y = y;
+            FImageList->Draw(canvas, frame_x, frame_y, code - 1);
+        // The worker sees every frame; no message is handled while the slide runs.
+        Update();
         Sleep(12);
         drawn = true;
     }
@@ -142,4 +146,5 @@ void TChessDiagram::AnimateMoveTimed(int from, int to, PieceCode code) {
     store.reset();
     EmptySquare(to);
     DrawPiece(to, code);
+    Update();
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include "ChessDiagram.h"
@@ -15,32 +16,38 @@ void TChessDiagram::SetImageList() {
 }
 
 void TChessDiagram::SetImageList32() {
-    BuildImageList(PieceStrip32, sizeof PieceStrip32);
+    BuildImageList(PieceStrip32);
 }
 void TChessDiagram::SetImageList40() {
-    BuildImageList(PieceStrip40, sizeof PieceStrip40);
+    BuildImageList(PieceStrip40);
 }
 void TChessDiagram::SetImageList64() {
-    BuildImageList(PieceStrip64, sizeof PieceStrip64);
+    BuildImageList(PieceStrip64);
 }
 void TChessDiagram::SetImageList80() {
-    BuildImageList(PieceStrip80, sizeof PieceStrip80);
+    BuildImageList(PieceStrip80);
 }
 
 // Scales every piece and its mask from the strip to the square size, recolours the piece and
 // adds both to the list, at index PieceCode - 1.
-void TChessDiagram::BuildImageList(const unsigned char* strip, int size) {
+void TChessDiagram::BuildImageList(std::span<const unsigned char> strip) {
     // Strip columns of the kinds in PieceCode order: pawn, rook, knight, bishop, king, queen.
     static const int kColumnOfKind[6] = {0, 3, 1, 2, 5, 4};
-    const int s = static_cast<int>(FSquareSize);
+    // A frame below zero makes squares larger than a board that fits the control could have;
+    // their pieces are no larger than on such a board, centred by DrawPiece, so that a Paint
+    // never costs more than one at a frame of 0.
+    const double largest = std::min(GetWidth(), GetHeight()) / 8.0;
+    const bool limited = FSquareSize > largest;
+    const double side = limited ? largest : FSquareSize;
     // A frame so wide that no square is left has no pieces to show.
-    if (s < 1) {
+    if (!(side >= 1)) {
         FImageList->Clear();
         return;
     }
+    const int s = static_cast<int>(side);
     auto stream = std::make_unique<TMemoryStream>();
-    stream->SetSize(size);
-    stream->Write(strip, size);
+    stream->SetSize(static_cast<std::int64_t>(strip.size()));
+    stream->Write(strip.data(), static_cast<std::int64_t>(strip.size()));
     stream->Seek(0, soBeginning);
     auto strip_bitmap = std::make_unique<TBitmap>();
     strip_bitmap->LoadFromStream(*stream);
@@ -74,7 +81,7 @@ void TChessDiagram::BuildImageList(const unsigned char* strip, int size) {
             FImageList->Add(image.get(), mask.get());
         }
     }
-    FImageSize = FSquareSize;
+    FImageSize = limited ? s : FSquareSize;
 }
 
 HBITMAP ReplaceBitmapColor(HBITMAP source, TColor find, TColor put) {

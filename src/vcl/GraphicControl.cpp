@@ -86,12 +86,27 @@ void TGraphicControl::BoundsChanged() {
 }
 
 void TGraphicControl::ShowArea(const TRect& area) {
-    if (in_paint_event_ || !Widget())
+    // A hidden widget shows its whole picture when it is shown.
+    if (in_paint_event_ || !Widget() || !Widget()->isVisible())
         return;
-    Widget()->update(QRect(area.Left, area.Top, area.Width(), area.Height()));
+    const QRect changed =
+        QRect(area.Left, area.Top, area.Width(), area.Height()).intersected(Widget()->rect());
+    if (changed.isEmpty())
+        return;
+    unshown_ += changed;
+    Widget()->update(changed);
+}
+
+void TGraphicControl::Update() {
+    if (in_paint_event_ || !Widget() || unshown_.isEmpty())
+        return;
+    // Paints the region and flushes it to the screen before returning.
+    Widget()->repaint(unshown_);
+    unshown_ = QRegion();
 }
 
 void TGraphicControl::PaintWidget(QWidget* widget, const QRect& area) {
+    unshown_ -= area;
     if (needs_paint_) {
         needs_paint_ = false;
         in_paint_event_ = true;

@@ -57,10 +57,10 @@ void TImageList::Draw(TCanvas* canvas, int x, int y, int index) {
     const int left = std::max(0, -x), right = std::min(width_, target->width - x);
     for (int row = std::max(0, -y); row < height_ && y + row < target->height; ++row) {
         const size_t base = static_cast<size_t>(row) * width_;
-        std::uint32_t* out = target->Row(y + row) + x;
+        std::uint32_t* out = target->Row(y + row);
         for (int col = left; col < right; ++col) {
             if (entry.opaque.empty() || entry.opaque[base + col])
-                out[col] = entry.pixels[base + col];
+                out[x + col] = entry.pixels[base + col];
         }
     }
     canvas->Changed(Rect(x, y, x + width_, y + height_));

@@ -73,6 +73,7 @@ private:
 class TComboBox : public TControl {
 public:
     explicit TComboBox(TComponent* owner);
+    ~TComboBox() override;
 
     std::string GetText() const;
     void SetText(const std::string& text);
@@ -80,17 +81,21 @@ public:
     int GetItemIndex() const;
     void SetItemIndex(int index);
 
+    // Runs once for every change of the text by the worker: each edit, and each name chosen from
+    // the list, also the one already shown. Typed characters are completed from the list.
     TNotifyEvent OnChange;
 
 private:
     void ItemsChanged();
     void TextEdited(const QString& text);
+    void ItemActivated();
     void NotifyIfChanged();
+    void Notify();
 
     QComboBox* combo_;
     TStrings items_;
     std::string notified_text_;
-    bool deleting_ = false;
+    QMetaObject::Connection edited_, activated_;
 };
 
 // Lines of plain text; the worker may edit them unless ReadOnly.

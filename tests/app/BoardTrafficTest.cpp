@@ -1,8 +1,7 @@
-#include <QComboBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include "PortLink.h"
 #include "SimulatedBoardPort.h"
 #include "WindowFixture.h"
 
@@ -36,8 +35,14 @@ protected:
         }
     }
 
-    QLineEdit* PortEdit() {
-        return static_cast<QComboBox*>(Form1->ComboBoxCOMSelection->Widget())->lineEdit();
+    // The port page in front and the focus in the port box, where the window system sends keys.
+    void FocusThePortBox() {
+        ChoosePage("COM port selection and setup");
+        Form1->ComboBoxCOMSelection->Widget()->setFocus();
+    }
+    static void Keys(std::initializer_list<QKeyCombination> keys) {
+        for (QKeyCombination key : keys)
+            QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
     }
 
     SimulatedBoardPort port{"COM7"};
@@ -102,13 +107,11 @@ TEST_F(BoardTrafficTest, TimersRequestReportsAndMeasurementsButNotDuringALinkCal
 }
 
 TEST_F(BoardTrafficTest, EditingThePortClosesTheLinkAndTriesTheNewName) {
-    ChoosePage("COM port selection and setup");
+    FocusThePortBox();
     Sent();
     const bool timer2 = Form1->Timer2->GetEnabled(), timer3 = Form1->Timer3->GetEnabled();
 
-    PortEdit()->setFocus();
-    PortEdit()->selectAll();
-    QTest::keyClick(PortEdit(), Qt::Key_Backspace);
+    Keys({Qt::ControlModifier | Qt::Key_A, Qt::Key_Backspace});
     EXPECT_EQ(std::string(ComPort), "");
     EXPECT_EQ(Form1->PageControl1->GetActivePageIndex(), 0);
     EXPECT_EQ(Form1->Timer2->GetEnabled(), timer2) << "an empty name leaves the timers";
@@ -116,7 +119,8 @@ TEST_F(BoardTrafficTest, EditingThePortClosesTheLinkAndTriesTheNewName) {
     Form1->Timer2Timer(nullptr);
     EXPECT_EQ(Sent(), Bytes{}) << "the link stays closed";
 
-    QTest::keyClicks(PortEdit(), "c");  // completed from the list
+    FocusThePortBox();
+    Keys({Qt::Key_C});  // completed from the list
     EXPECT_EQ(std::string(ComPort), "COM7");
     ASSERT_TRUE(Board().WaitForReceived(2));
     EXPECT_EQ(Sent(), (Bytes{0x40, 0x90}));
@@ -138,4 +142,80 @@ TEST_F(BoardTrafficTest, ThePhotographIsAThirdAsWideAsItIsHigh) {
     EXPECT_EQ(Form1->Image1->GetWidth(), 169);
     EXPECT_EQ(Form1->Image1->GetLeft() + 169, Form1->TabPTest->GetClientWidth())
         << "it stays at the right edge";
+}
+
+namespace {
+// A second board on COM2, before COM7 in the port list: completing "COM" would reach it.
+class PortBoxTest : public BoardTrafficTest {
+protected:
+    void SetUp() override {
+        BoardTrafficTest::SetUp();
+        ASSERT_EQ(Form1->ComboBoxCOMSelection->Items()->Items(),
+                  (std::vector<std::string>{"COM2", "COM7"}));
+    }
+    // Connected to COM7 again, with nothing sent since.
+    void ConnectCOM7() {
+        Form1->ComboBoxCOMSelection->SetText("COM7");
+        Form1->ComboBoxCOMSelectionChange(Form1->ComboBoxCOMSelection);
+        ASSERT_TRUE(Board().WaitForReceived(2));
+        Sent();
+    }
+    std::vector<std::uint8_t> SentToCOM2() {
+        other.Pump(20);
+        std::vector<std::uint8_t> sent = other.Received();
+        other.ClearReceived();
+        return sent;
+    }
+
+    BoardSimulator other;
+    PortLink otherLink{port.LinkFolder(), "COM2", other.DevicePath()};
+};
+}  // namespace
+
+TEST_F(PortBoxTest, DeletingInThePortBoxOpensNoOtherPort) {
+    const struct {
+        const char* way;
+        std::initializer_list<QKeyCombination> keys;
+    } deletions[] = {
+        {"End, Backspace", {Qt::Key_End, Qt::Key_Backspace}},
+        {"Delete", {Qt::Key_End, Qt::ShiftModifier | Qt::Key_Left, Qt::Key_Delete}},
+        {"cut", {Qt::Key_End, Qt::ShiftModifier | Qt::Key_Left, Qt::ControlModifier | Qt::Key_X}},
+    };
+    for (const auto& deletion : deletions) {
+        SCOPED_TRACE(deletion.way);
+        ConnectCOM7();
+        FocusThePortBox();
+        Keys(deletion.keys);
+        EXPECT_EQ(Form1->ComboBoxCOMSelection->GetText(), "COM");
+        EXPECT_EQ(std::string(ComPort), "COM") << "the name as it stands is tried";
+        Form1->Timer2Timer(nullptr);
+        EXPECT_EQ(Sent(), Bytes{}) << "the link to COM7 is closed";
+        EXPECT_EQ(SentToCOM2(), Bytes{});
+    }
+}
+
+TEST_F(PortBoxTest, TypingCompletesToThePortItOpens) {
+    FocusThePortBox();
+    Keys({Qt::ControlModifier | Qt::Key_A, Qt::Key_Backspace});
+    FocusThePortBox();
+    Keys({Qt::ShiftModifier | Qt::Key_C});  // the port page goes with the first character
+    EXPECT_EQ(Form1->ComboBoxCOMSelection->GetText(), "COM2");
+    EXPECT_EQ(std::string(ComPort), "COM2");
+    ASSERT_TRUE(other.WaitForReceived(2));
+    EXPECT_EQ(SentToCOM2(), (Bytes{0x40, 0x90}));
+    EXPECT_EQ(Sent(), Bytes{});
+}
+
+TEST_F(PortBoxTest, ChoosingThePortShownOpensItAgain) {
+    for (int round = 0; round < 2; ++round) {
+        FocusThePortBox();
+        Sent();
+        Keys({Qt::Key_F4});  // the list opens on the port shown
+        Keys({Qt::Key_Return});
+        EXPECT_EQ(std::string(ComPort), "COM7");
+        EXPECT_EQ(Form1->PageControl1->GetActivePageIndex(), 0);
+        ASSERT_TRUE(Board().WaitForReceived(2)) << round;
+        EXPECT_EQ(Sent(), (Bytes{0x40, 0x90})) << "closed and opened again";
+        EXPECT_EQ(SentToCOM2(), Bytes{});
+    }
 }

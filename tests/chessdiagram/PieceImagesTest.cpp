@@ -2,24 +2,27 @@
 // of the piece images.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <cmath>
 #include <cstring>
 #include <set>
 
 #include "ChessDiagramStrips.h"
 #include "DiagramProbe.h"
+#include "TempFolder.h"
 
 namespace {
 
 struct StripFile {
-    const unsigned char* bytes;
-    int size, cell, bits, colours, offset, row_bytes;
+    std::span<const unsigned char> bytes;
+    int cell, bits, colours, offset, row_bytes;
 };
 
 const StripFile kStrips[] = {
-    {PieceStrip32, sizeof PieceStrip32, 32, 4, 16, 118, 96},
-    {PieceStrip40, sizeof PieceStrip40, 40, 4, 16, 118, 120},
-    {PieceStrip64, sizeof PieceStrip64, 64, 1, 2, 62, 48},
-    {PieceStrip80, sizeof PieceStrip80, 80, 1, 2, 62, 60},
+    {PieceStrip32, 32, 4, 16, 118, 96},
+    {PieceStrip40, 40, 4, 16, 118, 120},
+    {PieceStrip64, 64, 1, 2, 62, 48},
+    {PieceStrip80, 80, 1, 2, 62, 60},
 };
 
 std::uint32_t Field(const unsigned char* p, int at, int bytes) {
@@ -31,7 +34,7 @@ std::uint32_t Field(const unsigned char* p, int at, int bytes) {
 
 std::unique_ptr<TBitmap> LoadStrip(const StripFile& strip) {
     TMemoryStream stream;
-    stream.Write(strip.bytes, strip.size);
+    stream.Write(strip.bytes.data(), std::int64_t(strip.bytes.size()));
     stream.Seek(0, soBeginning);
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->LoadFromStream(stream);
@@ -66,6 +69,8 @@ ListImage ImageOf(TImageList& list, int index) {
 std::unique_ptr<DiagramProbe> BuiltAt(
     double square_size, void (TChessDiagram::*builder)() = &TChessDiagram::SetImageList) {
     auto diagram = std::make_unique<DiagramProbe>(nullptr);
+    const int board = 8 * static_cast<int>(std::ceil(square_size));  // a board of such squares
+    diagram->SetBounds(0, 0, board, board);
     diagram->FSquareSize = square_size;
     (diagram.get()->*builder)();
     return diagram;
@@ -87,10 +92,10 @@ bool SameImages(DiagramProbe& a, DiagramProbe& b) {
 TEST(PieceStrips, AreWholeBmpFilesOfTheLayoutsSizes) {
     for (const StripFile& strip : kStrips) {
         SCOPED_TRACE(strip.cell);
-        const unsigned char* p = strip.bytes;
+        const unsigned char* p = strip.bytes.data();
         EXPECT_EQ(p[0], 'B');
         EXPECT_EQ(p[1], 'M');
-        EXPECT_EQ(Field(p, 2, 4), std::uint32_t(strip.size));
+        EXPECT_EQ(Field(p, 2, 4), std::uint32_t(strip.bytes.size()));
         EXPECT_EQ(Field(p, 6, 4), 0u);
         EXPECT_EQ(Field(p, 10, 4), std::uint32_t(strip.offset));
         EXPECT_EQ(Field(p, 14, 4), 40u);
@@ -103,7 +108,7 @@ TEST(PieceStrips, AreWholeBmpFilesOfTheLayoutsSizes) {
         EXPECT_EQ(Field(p, 42, 4), 0u);
         EXPECT_EQ(Field(p, 46, 4), std::uint32_t(strip.colours));
         EXPECT_EQ(Field(p, 50, 4), std::uint32_t(strip.colours));
-        EXPECT_EQ(strip.size - strip.offset, strip.row_bytes * 4 * strip.cell);
+        EXPECT_EQ(int(strip.bytes.size()) - strip.offset, strip.row_bytes * 4 * strip.cell);
         if (strip.colours == 16) {
             // Stored blue, green, red, 0: read as 0x00RRGGBB.
             const std::uint32_t table[16] = {
@@ -115,6 +120,20 @@ TEST(PieceStrips, AreWholeBmpFilesOfTheLayoutsSizes) {
             EXPECT_EQ(Field(p, 54, 4), 0u);
             EXPECT_EQ(Field(p, 58, 4), 0xFFFFFFFFu);
         }
+    }
+}
+
+TEST(PieceStrips, AreTheGeneratorsFilesByteForByte) {
+    TempFolder folder;
+    QProcess generator;
+    generator.start(PIECESTRIPS_PROGRAM, {QString::fromStdString(folder.Path())});
+    ASSERT_TRUE(generator.waitForFinished(120000));
+    ASSERT_EQ(generator.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
+    for (const StripFile& strip : kStrips) {
+        SCOPED_TRACE(strip.cell);
+        const std::string written = folder.Read("strip" + std::to_string(strip.cell) + ".bmp");
+        EXPECT_TRUE(written == std::string(strip.bytes.begin(), strip.bytes.end()));
     }
 }
 
@@ -249,6 +268,7 @@ TEST(PieceImages, RecolouringChangesOnlyExactWhiteAndBlackOfTheRightPieces) {
         diagram->SetWhitePieceBorderColor(test.set.white_outline);
         diagram->SetBlackPieceColor(test.set.black_body);
         diagram->SetBlackPieceBorderColor(test.set.black_lines);
+        diagram->SetBounds(0, 0, 8 * c, 8 * c);
         diagram->FSquareSize = 40;
         diagram->SetImageList();
         for (int index = 0; index < 12; ++index) {

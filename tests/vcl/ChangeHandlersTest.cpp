@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,39 +73,115 @@ TEST_F(ShownForm, PageControlRunsOnChangeOnlyForTheWorkersChoice) {
     EXPECT_EQ(changes, (std::vector<int>{1, 2}));
 }
 
-TEST_F(ShownForm, ComboBoxRunsOnChangeOnlyForTheWorkersEdits) {
-    auto* combo = new TComboBox(&form_);
-    combo->SetParent(&form_);
-    combo->SetBounds(10, 10, 120, 21);
-    std::vector<std::string> changes;
-    combo->OnChange = [&](TObject*) { changes.push_back(combo->GetText()); };
+namespace {
+// The port box of the main window: the text set by the program, the focus in the box, and the
+// keys going where the window system sends them.
+class ShownComboBox : public ShownForm {
+protected:
+    void SetUp() override {
+        ShownForm::SetUp();
+        combo_ = new TComboBox(&form_);
+        combo_->SetParent(&form_);
+        combo_->SetBounds(10, 10, 120, 21);
+        combo_->OnChange = [this](TObject*) { changes_.push_back(combo_->GetText()); };
+        combo_->SetText("ComboBoxCOMSelection");
+        for (const char* port : {"COM2", "COM3", "COM1"})
+            combo_->Items()->Add(port);
+        combo_->Widget()->setFocus();
+    }
 
-    combo->SetText("ComboBoxCOMSelection");
-    combo->Items()->Clear();
-    for (const char* port : {"COM1", "COM3", "COM10"})
-        combo->Items()->Add(port);
-    EXPECT_EQ(combo->GetText(), "ComboBoxCOMSelection") << "adding items keeps the text";
-    combo->SetText("COM3");
-    combo->SetItemIndex(0);
-    EXPECT_TRUE(changes.empty());
+    void Show(const char* text) {
+        combo_->SetText(text);
+        changes_.clear();
+    }
+    static QWidget* Focus() { return QApplication::focusWidget(); }
+    static void Keys(std::initializer_list<QKeyCombination> keys) {
+        for (QKeyCombination key : keys)
+            QTest::keyClick(Focus(), key.key(), key.keyboardModifiers());
+    }
+    QLineEdit* Edit() const { return static_cast<QComboBox*>(combo_->Widget())->lineEdit(); }
 
-    QLineEdit* edit = static_cast<QComboBox*>(combo->Widget())->lineEdit();
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, "c");  // completed from the list in the item's spelling
-    EXPECT_EQ(combo->GetText(), "COM1");
-    EXPECT_EQ(edit->selectedText(), "OM1");
-    QTest::keyClicks(edit, "om1");  // "COM1" itself is the first match: nothing longer is added
-    EXPECT_EQ(combo->GetText(), "COM1");
-    QTest::keyClick(edit, Qt::Key_Backspace);  // deleting does not complete again
-    EXPECT_EQ(combo->GetText(), "COM");
-    EXPECT_EQ(changes, (std::vector<std::string>{"", "COM1", "COM"}));
+    TComboBox* combo_ = nullptr;
+    std::vector<std::string> changes_;
+};
 
-    changes.clear();
-    QTest::keyClick(edit, Qt::Key_Down);  // choosing from the list
-    EXPECT_FALSE(changes.empty());
-    EXPECT_EQ(changes.back(), combo->GetText());
+using Strings = std::vector<std::string>;
+}  // namespace
+
+TEST_F(ShownComboBox, ProgramChangesRunNoHandler) {
+    EXPECT_EQ(combo_->GetText(), "ComboBoxCOMSelection") << "adding items keeps the text";
+    combo_->SetText("COM3");
+    combo_->SetItemIndex(0);
+    EXPECT_EQ(combo_->GetText(), "COM2");
+    combo_->Items()->Clear();
+    EXPECT_EQ(combo_->GetText(), "COM2");
+    EXPECT_TRUE(changes_.empty());
+}
+
+TEST_F(ShownComboBox, DeletingNeverCompletes) {
+    ASSERT_EQ(Focus(), combo_->Widget()) << "keys go to the box itself";
+    const struct {
+        const char* way;
+        std::initializer_list<QKeyCombination> keys;
+    } deletions[] = {
+        {"End, Backspace", {Qt::Key_End, Qt::Key_Backspace}},
+        {"the last character selected, Delete",
+         {Qt::Key_End, Qt::ShiftModifier | Qt::Key_Left, Qt::Key_Delete}},
+        {"the last character selected, cut",
+         {Qt::Key_End, Qt::ShiftModifier | Qt::Key_Left, Qt::ControlModifier | Qt::Key_X}},
+    };
+    for (const auto& deletion : deletions) {
+        SCOPED_TRACE(deletion.way);
+        Show("COM3");
+        Keys(deletion.keys);
+        EXPECT_EQ(combo_->GetText(), "COM");
+        EXPECT_EQ(changes_, Strings{"COM"});
+    }
+    Keys({Qt::Key_Backspace, Qt::Key_Backspace});
+    EXPECT_EQ(combo_->GetText(), "C") << "every Backspace shortens the text";
+    EXPECT_EQ(changes_, (Strings{"COM", "CO", "C"}));
+
+    // The same keys given to the edit field itself.
+    Show("COM3");
+    Edit()->setFocus();
+    Keys({Qt::Key_End, Qt::Key_Backspace});
+    EXPECT_EQ(changes_, Strings{"COM"});
+}
+
+TEST_F(ShownComboBox, TypingCompletesFromTheListInTheItemsSpelling) {
+    Show("");
+    QTest::keyClicks(Focus(), "co");
+    EXPECT_EQ(combo_->GetText(), "COM2") << "the first item that starts so";
+    EXPECT_EQ(Edit()->selectedText(), "M2");
+    EXPECT_EQ(changes_, (Strings{"COM2"})) << "\"c\" became COM2, \"o\" kept it";
+    QTest::keyClicks(Focus(), "m1");
+    EXPECT_EQ(combo_->GetText(), "COM1");
+    EXPECT_EQ(changes_, (Strings{"COM2", "COM1"}));
+    Keys({Qt::Key_Return});
+    EXPECT_EQ(changes_.size(), 2u) << "Enter changes nothing";
+}
+
+TEST_F(ShownComboBox, ChoosingFromTheListIsOneChangeAlsoForTheNameShown) {
+    auto* next = new TButton(&form_);  // where Tab takes the focus
+    next->SetParent(&form_);
+    next->SetBounds(10, 40, 80, 25);
+    Show("COM3");
+    for (int round = 1; round <= 2; ++round) {
+        Keys({Qt::Key_F4});  // opens the list on the name shown
+        ASSERT_TRUE(static_cast<QComboBox*>(combo_->Widget())->view()->isVisible());
+        Keys({Qt::Key_Return});
+        EXPECT_EQ(changes_, Strings(round, "COM3"));
+    }
+    Keys({Qt::Key_F4});
+    Keys({Qt::Key_Up, Qt::Key_Return});
+    EXPECT_EQ(changes_, (Strings{"COM3", "COM3", "COM2"}));
+
+    // Neither a list closed without a choice nor the focus leaving the box is a change.
+    Keys({Qt::Key_F4});
+    Keys({Qt::Key_Escape});
+    Keys({Qt::Key_Tab});
+    EXPECT_EQ(Focus(), next->Widget());
+    EXPECT_EQ(changes_.size(), 3u);
 }
 
 TEST_F(ShownForm, RadioGroupRunsOnClickForEveryChangeOfItsItem) {

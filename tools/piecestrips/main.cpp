@@ -1,6 +1,7 @@
-// Makes the chess diagram's four piece strips and writes them as constant data.
+// Makes the chess diagram's four piece strips and writes them as BMP files, strip32.bmp to
+// strip80.bmp, into a folder (src/chessdiagram/strips is where the build takes them from).
 //
-//   piecestrips <output .cpp> [<folder for PNG previews>]
+//   piecestrips <output folder> [<folder for PNG previews>]
 //
 // The pieces are drawn here from our own outlines (Qt painter paths in a 100 x 100 design box,
 // y down). A white piece is its shapes filled white and outlined black, back to front, with its
@@ -18,9 +19,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextStream>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -521,28 +520,11 @@ QImage Preview(const Strip& strip, int zoom) {
     return image;
 }
 
-bool WriteSource(const QString& path, const std::vector<std::vector<std::uint8_t>>& files,
-                 const std::array<int, 4>& cells) {
+bool WriteFile(const QString& path, const std::vector<std::uint8_t>& bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QTextStream out(&file);
-    out << "// The chess diagram's piece strips as whole BMP files. Made by tools/piecestrips;\n"
-           "// run it again rather than editing these bytes.\n"
-           "#include \"ChessDiagramStrips.h\"\n";
-    for (size_t s = 0; s < files.size(); ++s) {
-        out << "\nconst unsigned char PieceStrip" << cells[s] << "[" << files[s].size()
-            << "] = {\n";
-        for (size_t i = 0; i < files[s].size(); ++i) {
-            if (i % 16 == 0)
-                out << "   ";
-            out << " 0x" << QString::asprintf("%02X", files[s][i]) << ",";
-            if (i % 16 == 15 || i + 1 == files[s].size())
-                out << "\n";
-        }
-        out << "};\n";
-    }
-    return true;
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) ==
+               qint64(bytes.size());
 }
 
 }  // namespace
@@ -551,26 +533,18 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: piecestrips <output .cpp> [<preview folder>]\n");
+        std::fprintf(stderr, "usage: piecestrips <output folder> [<preview folder>]\n");
         return 2;
     }
-    const std::array<int, 4> cells = {32, 40, 64, 80};
-    std::vector<std::vector<std::uint8_t>> files;
-    for (int cell : cells) {
+    for (int cell : {32, 40, 64, 80}) {
         const Strip strip = MakeStrip(cell);
-        files.push_back(EncodeBmp(strip));
-        if (argc > 2) {
-            const QString base = QString("%1/strip%2").arg(argv[2]).arg(cell);
-            Preview(strip, 4).save(base + ".png");
-            QFile bmp(base + ".bmp");
-            if (bmp.open(QIODevice::WriteOnly))
-                bmp.write(reinterpret_cast<const char*>(files.back().data()),
-                          qint64(files.back().size()));
+        const QString bmp = QString("%1/strip%2.bmp").arg(argv[1]).arg(cell);
+        if (!WriteFile(bmp, EncodeBmp(strip))) {
+            std::fprintf(stderr, "piecestrips: cannot write %s\n", qPrintable(bmp));
+            return 1;
         }
-    }
-    if (!WriteSource(argv[1], files, cells)) {
-        std::fprintf(stderr, "piecestrips: cannot write %s\n", argv[1]);
-        return 1;
+        if (argc > 2)
+            Preview(strip, 4).save(QString("%1/strip%2.png").arg(argv[2]).arg(cell));
     }
     return 0;
 }
