@@ -57,11 +57,12 @@ protected:
     }
 
     // A photograph 10 + code pixels wide, under the name given (folder and all).
-    void WritePhotograph(const std::string& relativePath, int code) {
+    void WritePhotograph(const std::string& relativePath, int code,
+                         Qt::GlobalColor colour = Qt::darkGreen) {
         const std::filesystem::path file = std::filesystem::path(work.Path()) / relativePath;
         std::filesystem::create_directories(file.parent_path());
         QImage image(10 + code, 6, QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
+        image.fill(colour);
         ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "JPG"));
     }
     static int PhotographCode() { return Form1->Image1->Picture()->GetWidth() - 10; }
