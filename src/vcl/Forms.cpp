@@ -60,6 +60,16 @@ bool TitleBarOn(const Frame& frame, const QRect& area) {
            overlap >= std::min(frame.width, kTitleBarGrip);
 }
 
+// The largest free area any screen has; empty without screens.
+QSize LargestFreeArea() {
+    QSize largest;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        for (const QScreen* screen : QGuiApplication::screens())
+            largest = largest.expandedTo(screen->availableGeometry().size());
+    }
+    return largest;
+}
+
 // The free area (without panels and docks) of the screen that holds the frame's title bar, or
 // of the primary screen when none does.
 QRect AreaForTitleBar(const Frame& frame) {
@@ -169,6 +179,17 @@ void TForm::ColorChanged() {
         palette.setColor(QPalette::Window, ToQColor(GetColor()));
         widget->setPalette(palette);
     }
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    // As the desktop does, no window is made larger than a screen can show, so that no size
+    // beyond it reaches the layout of the controls.
+    const QSize largest = LargestFreeArea();
+    if (!largest.isEmpty()) {
+        width = std::min(width, largest.width());
+        height = std::min(height, largest.height());
+    }
+    TWinControl::SetBounds(left, top, width, height);
 }
 
 void TForm::FitToScreen() {

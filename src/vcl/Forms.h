@@ -23,6 +23,9 @@ public:
     explicit TForm(TComponent* owner);
     ~TForm() override;
 
+    // The size is kept within the largest free area of a screen, as the desktop keeps it.
+    void SetBounds(int left, int top, int width, int height) override;
+
     QWidget* ClientWidget() const override;
     int GetClientWidth() const override;
     int GetClientHeight() const override;
