@@ -177,6 +177,10 @@ void EvaluatePieceTest() {
     const std::optional<std::int64_t> percent = ShowBand();
     Form1->PieceName->SetCaption(IsKnownCode(PT_pcode) ? PieceNames[PT_pcode] : "");
 
+    // A code no kind has is what line noise frames as a measurement: shown, but neither judged
+    // nor taken as the square emptied.
+    if (!IsKnownCode(PT_pcode))
+        return;
     if (PT_pcode == EMPTY) {
         Judged = false;
         Form1->PanelAlarm->SetColor(clGreen);
@@ -186,7 +190,7 @@ void EvaluatePieceTest() {
     if (Judged)
         return;
 
-    // A code without a band, and a band without width, cannot show the piece inside the window.
+    // A band without width cannot show the piece inside the window.
     if (!percent || *percent > MaxPercentage || *percent < MinPercentage)
         Reject();
 

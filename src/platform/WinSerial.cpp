@@ -25,7 +25,13 @@ struct SerialPort {
     int fd = -1;
     DCB settings;  // as last set, for the fields the line itself does not hold
     COMMTIMEOUTS timeouts;
+    bool stalled = false;  // a write without time-out found the line not draining
 };
+
+// Write totals of 0 mean "no time-out": the line is taken to drain always, as a byte goes out in
+// about a millisecond. One that takes nothing for this long is stalled (a peer that stopped
+// reading, a line held by flow control), and the write gives up rather than hold its caller.
+constexpr std::uint64_t kUndrainedLineLimitMs = 500;
 
 std::mutex& PortsMutex() {
     static std::mutex mutex;
@@ -243,14 +249,16 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DWORD* written,
         return 0;
     }
     const COMMTIMEOUTS& t = port->timeouts;
-    std::optional<Clock::time_point> deadline;
-    if (t.WriteTotalTimeoutMultiplier != 0 || t.WriteTotalTimeoutConstant != 0) {
-        deadline = DeadlineAfter(std::uint64_t{t.WriteTotalTimeoutMultiplier} * toWrite +
-                                 t.WriteTotalTimeoutConstant);
-    }
+    const bool noTimeOut = t.WriteTotalTimeoutMultiplier == 0 && t.WriteTotalTimeoutConstant == 0;
+    // A line found stalled is not waited for again until it takes bytes.
+    const std::optional<Clock::time_point> deadline =
+        noTimeOut ? DeadlineAfter(port->stalled ? 0 : kUndrainedLineLimitMs)
+                  : DeadlineAfter(std::uint64_t{t.WriteTotalTimeoutMultiplier} * toWrite +
+                                  t.WriteTotalTimeoutConstant);
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     DWORD done = 0;
     bool failed = false;
+    bool timedOut = false;
     while (done < toWrite) {
         const ssize_t n = ::write(port->fd, bytes + done, toWrite - done);
         if (n > 0) {
@@ -267,12 +275,16 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DWORD* written,
         pollfd p{port->fd, POLLOUT, 0};
         const int ready = poll(&p, 1, MillisecondsLeft(deadline));
         if (ready == 0) {
-            break;  // write time-out: a short write
+            timedOut = true;  // a short write
+            break;
         }
         if (ready < 0 ? errno != EINTR : (p.revents & POLLOUT) == 0) {
             failed = true;
             break;
         }
+    }
+    if (noTimeOut) {
+        port->stalled = timedOut && done == 0;
     }
     if (written != nullptr) {
         *written = done;

@@ -72,7 +72,10 @@ struct DCB {
 };
 
 // Read and write time-outs in milliseconds. A read with ReadIntervalTimeout = MAXDWORD and both
-// read totals 0 returns at once with what has arrived; write totals of 0 mean no write time-out.
+// read totals 0 returns at once with what has arrived. Write totals of 0 mean no time-out for a
+// line that drains; one that takes nothing for half a second is stalled, and the write returns
+// with what went out (a write time-out). Until the line takes bytes again, later writes without
+// time-out do not wait for it.
 struct COMMTIMEOUTS {
     DWORD ReadIntervalTimeout = 0;
     DWORD ReadTotalTimeoutMultiplier = 0;

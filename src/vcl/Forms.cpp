@@ -1,7 +1,11 @@
 #include "Forms.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
 
 #include "Application.h"
 #include "Exceptions.h"
@@ -35,6 +39,46 @@ protected:
 namespace {
 FormWindow* NewWindow() {
     return new FormWindow;
+}
+
+// The smallest window a worker can still take by its title bar and make larger.
+constexpr long long kMinimumWidth = 240;
+constexpr long long kMinimumHeight = 160;
+// A title bar is within reach when this much of its top strip lies on a screen's free area.
+constexpr long long kTitleBarHeight = 24;
+constexpr long long kTitleBarGrip = 64;
+
+// A window's frame in 64 bits, so that stored extremes cannot overflow.
+struct Frame {
+    long long left, top, width, height;
+};
+
+bool TitleBarOn(const Frame& frame, const QRect& area) {
+    const long long overlap = std::min(frame.left + frame.width, 0ll + area.x() + area.width()) -
+                              std::max(frame.left, 0ll + area.x());
+    return frame.top >= area.y() && frame.top + kTitleBarHeight <= 0ll + area.y() + area.height() &&
+           overlap >= std::min(frame.width, kTitleBarGrip);
+}
+
+// The largest free area any screen has; empty without screens.
+QSize LargestFreeArea() {
+    QSize largest;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        for (const QScreen* screen : QGuiApplication::screens())
+            largest = largest.expandedTo(screen->availableGeometry().size());
+    }
+    return largest;
+}
+
+// The free area (without panels and docks) of the screen that holds the frame's title bar, or
+// of the primary screen when none does.
+QRect AreaForTitleBar(const Frame& frame) {
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (TitleBarOn(frame, screen->availableGeometry()))
+            return screen->availableGeometry();
+    }
+    QScreen* primary = QGuiApplication::primaryScreen();
+    return primary ? primary->availableGeometry() : QRect();
 }
 }  // namespace
 
@@ -137,7 +181,47 @@ void TForm::ColorChanged() {
     }
 }
 
+void TForm::SetBounds(int left, int top, int width, int height) {
+    // As the desktop does, no window is made larger than a screen can show, so that no size
+    // beyond it reaches the layout of the controls.
+    const QSize largest = LargestFreeArea();
+    if (!largest.isEmpty()) {
+        width = std::min(width, largest.width());
+        height = std::min(height, largest.height());
+    }
+    TWinControl::SetBounds(left, top, width, height);
+}
+
+void TForm::FitToScreen() {
+    window_->winId();  // the frame the desktop adds is known once the window exists
+    const QMargins margins =
+        window_->windowHandle() ? window_->windowHandle()->frameMargins() : QMargins();
+    const long long frameWidth = margins.left() + margins.right();
+    const long long frameHeight = margins.top() + margins.bottom();
+    Frame frame{GetLeft(), GetTop(), GetWidth() + frameWidth, GetHeight() + frameHeight};
+    const QRect area = AreaForTitleBar(frame);
+    if (area.isEmpty())
+        return;
+    // At most the free area, at least the usable minimum (unless the area is smaller still).
+    auto fit = [](long long size, long long room, long long minimum) {
+        return std::clamp(size, std::min(minimum, room), room);
+    };
+    const long long width = fit(frame.width, area.width(), kMinimumWidth + frameWidth);
+    const long long height = fit(frame.height, area.height(), kMinimumHeight + frameHeight);
+    const bool resized = width != frame.width || height != frame.height;
+    frame.width = width;
+    frame.height = height;
+    if (resized || !TitleBarOn(frame, area)) {
+        frame.left = std::clamp(frame.left, 0ll + area.x(), area.x() + area.width() - width);
+        frame.top = std::clamp(frame.top, 0ll + area.y(), area.y() + area.height() - height);
+    }
+    SetBounds(static_cast<int>(frame.left), static_cast<int>(frame.top),
+              static_cast<int>(width - frameWidth), static_cast<int>(height - frameHeight));
+}
+
 void TForm::Show() {
+    if (!GetVisible())
+        FitToScreen();
     SetVisible(true);
     window_->raise();
     if (!shown_once_) {

@@ -23,6 +23,9 @@ public:
     explicit TForm(TComponent* owner);
     ~TForm() override;
 
+    // The size is kept within the largest free area of a screen, as the desktop keeps it.
+    void SetBounds(int left, int top, int width, int height) override;
+
     QWidget* ClientWidget() const override;
     int GetClientWidth() const override;
     int GetClientHeight() const override;
@@ -33,6 +36,10 @@ public:
     TMainMenu* GetMenu() const { return menu_; }
     void SetMenu(TMainMenu* menu);
 
+    // Shows the window. One that is not shown yet is first brought within the free area of a
+    // screen: no larger than that area, not smaller than a usable minimum, and, when it was
+    // resized or its title bar lies off every screen, wholly on the screen. Bounds that fit are
+    // left as they are.
     void Show();
     void Hide() { SetVisible(false); }
     // Asks to close the window, as its close box does: OnClose decides.
@@ -61,6 +68,7 @@ private:
     void WindowGeometryChanged();
     bool WindowCloseRequested();
     void LayoutWindow();
+    void FitToScreen();
     int MenuHeight() const;
 
     FormWindow* window_;

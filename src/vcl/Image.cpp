@@ -1,6 +1,20 @@
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 
 #include "ExtCtrls.h"
+
+namespace {
+// A stretched picture is never shown larger than the largest screen, in device pixels.
+QSize LargestScreen() {
+    QSize largest;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        for (const QScreen* screen : QGuiApplication::screens())
+            largest = largest.expandedTo(screen->geometry().size() * screen->devicePixelRatio());
+    }
+    return largest;
+}
+}  // namespace
 
 class ImageView : public QWidget {
 public:
@@ -8,18 +22,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const QImage& picture = image_->picture_.Image();
-        if (picture.isNull())
+        const TPicture& picture = image_->picture_;
+        if (picture.Image().isNull())
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        // The picture at its own size, which the decoded image may hold at a reduced scale.
+        const QSize size(picture.GetWidth(), picture.GetHeight());
         if (image_->stretch_) {
-            painter.drawImage(rect(), picture);
+            painter.drawImage(rect(), picture.Image());
         } else if (image_->center_) {
-            painter.drawImage((width() - picture.width()) / 2, (height() - picture.height()) / 2,
-                              picture);
+            const QPoint at((width() - size.width()) / 2, (height() - size.height()) / 2);
+            painter.drawImage(QRect(at, size), picture.Image());
         } else {
-            painter.drawImage(0, 0, picture);
+            painter.drawImage(QRect(QPoint(0, 0), size), picture.Image());
         }
     }
 
@@ -33,6 +49,7 @@ TImage::TImage(TComponent* owner) : TControl(owner, new ImageView(this)) {
 
 void TImage::SetStretch(bool stretch) {
     stretch_ = stretch;
+    picture_.SetLargestShownSize(stretch ? LargestScreen() : QSize());
     Invalidate();
 }
 

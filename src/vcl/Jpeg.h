@@ -12,4 +12,7 @@ public:
     using Exception::Exception;
 };
 
-QImage DecodeJpeg(const std::string& bytes);
+// Decodes the whole picture, or, when `atLeast` is given, at the smallest of the scales 1/2, 1/4
+// and 1/8 that still keeps it at least that large in both directions (or as large as the picture
+// itself, where that is smaller). The size of the picture itself goes to `fullSize` when given.
+QImage DecodeJpeg(const std::string& bytes, QSize atLeast = {}, QSize* fullSize = nullptr);

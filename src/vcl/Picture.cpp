@@ -1,5 +1,7 @@
 #include "Picture.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "AsciiCase.h"
@@ -18,6 +20,14 @@ std::string LowerExtension(const std::string& path) {
 }
 }  // namespace
 
+std::optional<TPicture::FileVersion> TPicture::VersionOf(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return FileVersion{info.st_dev, info.st_ino, info.st_size,
+                       info.st_mtim.tv_sec * 1'000'000'000ll + info.st_mtim.tv_nsec};
+}
+
 void TPicture::LoadFromFile(const std::string& fileName) {
     const std::string path = NativePath(fileName);
     const std::string extension = LowerExtension(path);
@@ -25,10 +35,18 @@ void TPicture::LoadFromFile(const std::string& fileName) {
         extension != ".jfif") {
         throw EInvalidGraphic("Unknown picture file extension (" + extension + ")");
     }
+    // Taken before reading: a file changed while it is read shows a newer version next time.
+    const std::optional<FileVersion> version = VersionOf(path);
+    if (version && version == loaded_ && largestShown_ == loadedFor_)
+        return;
     const auto bytes = ReadWholeFile(path);
     if (!bytes)
         throw EFOpenError("Cannot open file \"" + fileName + "\"");
-    image_ = DecodeJpeg(*bytes);
+    QSize size;
+    image_ = DecodeJpeg(*bytes, largestShown_, &size);
+    size_ = size;
+    loaded_ = version;
+    loadedFor_ = largestShown_;
     if (OnChange)
         OnChange();
 }

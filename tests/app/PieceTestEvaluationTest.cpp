@@ -158,33 +158,55 @@ TEST_F(PieceTestEvaluation, APlacementIsJudgedOnceAndOnlyTheEmptySquareReArmsThe
     EXPECT_EQ(ErrorCount, 0);
 }
 
-// A piece code beyond the tables has no band, name or photograph. It is shown with an empty name
-// and band, and judged: rejected, its kind test, and the box for the missing photograph.
-TEST_F(PieceTestEvaluation, ACodeBeyondTheTablesIsShownWithoutBandAndRejected) {
+// A piece code beyond the tables (line noise framed as a measurement) has no band, name or
+// photograph. It is shown with an empty name and band, and not judged: no sound, counter, log line
+// or box, and the placement stays as it was; the next real piece is judged as before.
+TEST_F(PieceTestEvaluation, ACodeBeyondTheTablesIsShownButNotJudged) {
     StartWith();
     BoxCloser closer;
     Place(WPAWN);
-    Measure(WPAWN, FrequencyAt(WPAWN, 50));  // the label and marker of a known band
+    CountCode = WPAWN;
     TakeTones();
-    const std::size_t boxesBefore = closer.Boxes().size();
+    const std::size_t linesBefore = NewLines().size();
 
-    for (int code : {16, 200, 255}) {
+    for (int code : {16, 128, 255}) {
         SCOPED_TRACE(code);
-        Measure(EMPTY, 150);
-        Measure(code, 1234.5f, 99);
-        EXPECT_EQ(Form1->Memo1->Lines()->Get(3), "PT_pcode 0xd:" + std::to_string(code));
-        EXPECT_EQ(Form1->LabelValue->GetCaption(), "1.23E3");
-        EXPECT_EQ(Form1->PieceName->GetCaption(), "");
-        EXPECT_EQ(Form1->LabelMinValue->GetCaption(), "");
-        EXPECT_EQ(Form1->LabelMaxValue->GetCaption(), "");
-        EXPECT_LE(Form1->PanelValue->GetLeft() + Form1->PanelValue->GetWidth(), 0)
-            << "the marker is hidden";
-        EXPECT_EQ(TakeTones(), Rejected + Alarmed);
-        EXPECT_EQ(NewLines().end()[-2].substr(0, 18), "Piece Rejected,99,");
+        for (bool judged : {false, true}) {
+            Measure(EMPTY, 150);
+            if (judged)
+                Measure(WPAWN, FrequencyAt(WPAWN, 50));
+            TakeTones();
+            const std::size_t lines = NewLines().size();
+            const int photograph = PhotographCode();
+
+            Measure(code, 1234.5f, 99);
+            EXPECT_EQ(Form1->Memo1->Lines()->Get(3), "PT_pcode 0xd:" + std::to_string(code));
+            EXPECT_EQ(Form1->LabelValue->GetCaption(), "1.23E3");
+            EXPECT_EQ(Form1->PieceName->GetCaption(), "");
+            EXPECT_EQ(Form1->LabelMinValue->GetCaption(), "");
+            EXPECT_EQ(Form1->LabelMaxValue->GetCaption(), "");
+            EXPECT_LE(Form1->PanelValue->GetLeft() + Form1->PanelValue->GetWidth(), 0)
+                << "the marker is hidden";
+            EXPECT_EQ(TakeTones(), Tones{});
+            EXPECT_EQ(NewLines().size(), lines);
+            EXPECT_EQ(Judged, judged);
+            EXPECT_EQ(PrevCode, WPAWN);
+            EXPECT_EQ(AlarmColour(), clGreen);
+            EXPECT_EQ(PhotographCode(), photograph);
+        }
+        // The next placement of a real piece is judged as it would have been.
+        Place(WKING);
+        EXPECT_EQ(TakeTones(), Alarmed);
         EXPECT_EQ(EventOf(NewLines().back()), "Piece Error,");
+        EXPECT_EQ(PhotographCode(), WKING);
+        Place(WPAWN);
+        EXPECT_EQ(TakeTones(), Passed);
+        EXPECT_EQ(EventOf(NewLines().back()), "Piece OK,");
     }
-    EXPECT_EQ(PrevCode, 255);
-    EXPECT_EQ(closer.Boxes().size() - boxesBefore, 3u);
+    EXPECT_EQ(NewLines().size() - linesBefore, 3u * 3) << "a line per judged piece only";
+    EXPECT_EQ(OKCount, 3 * 2);
+    EXPECT_EQ(ErrorCount, 3);
+    EXPECT_TRUE(closer.Boxes().empty());
 }
 
 // A band whose limits are equal has no width, so no frequency lies inside its

@@ -59,9 +59,10 @@ protected:
 
     // A photograph 10 + code pixels wide, under the name given (folder and all, its bytes as
     // they stand).
-    void WritePhotograph(const std::string& relativePath, int code) {
+    void WritePhotograph(const std::string& relativePath, int code,
+                         Qt::GlobalColor colour = Qt::darkGreen) {
         QImage image(10 + code, 6, QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
+        image.fill(colour);
         QByteArray jpeg;
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);

@@ -53,3 +53,36 @@ TEST_F(PieceTestPhotograph, AMissingPhotographIsReportedOncePerJudgedPieceAndThe
         EXPECT_TRUE(Judged);
     }
 }
+
+// The empty square is reported every half second; its photograph is read again only when the file
+// changed, and then shows as it now is. A photograph that is gone leaves the last one, silently.
+TEST_F(PieceTestPhotograph, APhotographChangedOnDiskIsShownAnew) {
+    StartWith();
+    BoxCloser closer;
+    const auto shownColour = [] {
+        const QImage shown = Form1->Image1->Widget()->grab().toImage();
+        return QColor(shown.pixel(shown.width() / 2, shown.height() / 2));
+    };
+    Measure(EMPTY, 150);
+    ASSERT_EQ(PhotographCode(), EMPTY);
+
+    // Replaced: a new file moved over the old one.
+    WritePhotograph("Standard/new.jpg", WROOK, Qt::red);
+    std::filesystem::rename(work / "Standard/new.jpg", work / "Standard/Empty.jpg");
+    Measure(EMPTY, 150);
+    EXPECT_EQ(PhotographCode(), WROOK);
+    EXPECT_GT(shownColour().red(), 200);
+
+    // Rewritten in place, to another size (the time may read the same within a clock tick).
+    const auto sizeBefore = std::filesystem::file_size(work / "Standard/Empty.jpg");
+    WritePhotograph("Standard/Empty.jpg", BKING, Qt::blue);
+    ASSERT_NE(std::filesystem::file_size(work / "Standard/Empty.jpg"), sizeBefore);
+    Measure(EMPTY, 150);
+    EXPECT_EQ(PhotographCode(), BKING);
+    EXPECT_GT(shownColour().blue(), 200);
+
+    std::filesystem::remove(work / "Standard/Empty.jpg");
+    Measure(EMPTY, 150);
+    EXPECT_EQ(PhotographCode(), BKING);
+    EXPECT_TRUE(closer.Boxes().empty());
+}

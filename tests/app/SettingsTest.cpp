@@ -1,4 +1,6 @@
 #include <sys/stat.h>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <cstring>
 #include <filesystem>
@@ -231,4 +233,63 @@ TEST_F(SettingsTest, AReadOnlyRegistryIsReadAndLeavingGoesOnWithoutChangingIt) {
     EXPECT_TRUE(closer.Boxes().empty()) << "the failed save is swallowed";
     EXPECT_EQ(registry.Read("current-user.txt"), userBefore);
     EXPECT_EQ(registry.Read("local-machine.txt"), machineBefore);
+}
+
+// Stored bounds the screen cannot show are brought within its free area before the window shows;
+// bounds that fit are used as stored. What File > Exit saves is the window as it was shown.
+TEST_F(SettingsTest, StoredBoundsAreBroughtOntoTheScreenAndTheShownOnesAreSaved) {
+    // The offscreen platform's screen, 800 x 800 at the time of writing.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(area.width(), 100000);
+    struct Case {
+        const char* what;
+        DWORD left, top, width, height;
+        bool asStored;
+    };
+    const DWORD most = 2147483647, all = 4294967295;
+    const Case cases[] = {
+        {"ordinary", 30, 40, 600, 500, true},
+        {"100000 x 100000", 60, 50, 100000, 100000, false},
+        {"all 2147483647", most, most, most, most, false},
+        {"all 4294967295", all, all, all, all, false},
+        {"far off the screen", 100000, DWORD(-5000), 600, 500, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreDword("AutoLoadSettings", 0);
+        StoreDword("FormLeft", c.left);
+        StoreDword("FormTop", c.top);
+        StoreDword("FormWidth", c.width);
+        StoreDword("FormHeight", c.height);
+        Start();
+        Form1->Show();
+        Application->ProcessMessages();
+
+        const QWidget* window = Form1->Widget();
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(area.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        if (c.asStored) {
+            EXPECT_EQ(window->pos(), QPoint(int(c.left), int(c.top)));
+            EXPECT_EQ(window->size(), QSize(int(c.width), int(c.height)));
+        } else if (int(c.width) > area.width()) {
+            EXPECT_EQ(frame.size(), area.size()) << "as large as the screen allows";
+        } else {
+            EXPECT_GE(window->width(), 240) << "still usable";
+            EXPECT_GE(window->height(), 160);
+        }
+        const QPoint shownAt = window->pos();
+        const QSize shownSize = window->size();
+
+        Form1->Exit1->Click();
+        EXPECT_EQ(Stored(RegistryRoot::CurrentUser, "FormLeft")->number, DWORD(shownAt.x()));
+        EXPECT_EQ(Stored(RegistryRoot::CurrentUser, "FormTop")->number, DWORD(shownAt.y()));
+        EXPECT_EQ(Stored(RegistryRoot::CurrentUser, "FormWidth")->number, DWORD(shownSize.width()));
+        EXPECT_EQ(Stored(RegistryRoot::CurrentUser, "FormHeight")->number,
+                  DWORD(shownSize.height()));
+
+        Application->DestroyComponents();
+        Form1 = nullptr;
+        Application->Initialize();
+    }
 }

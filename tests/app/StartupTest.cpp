@@ -147,3 +147,33 @@ TEST_F(StartupTest, APortListThatCannotBeFilledEndsTheStartUpBeforeThePortBox) {
     EXPECT_EQ(Events(LogLines()), (std::vector<std::string>{"Changes/Start,", "Changes/Start,"}));
     EXPECT_EQ(Form1->PageControl1->GetActivePageIndex(), 0) << "the steps before it ran";
 }
+
+// A board that stopped taking bytes (its side of the line unread, the line's queue full): the
+// writes of the start-up and of the request ticks give up, the window opens, and once the board
+// reads again the requests reach it and its answers are shown.
+TEST_F(StartupTest, ABoardThatStoppedReadingHoldsNeitherTheStartUpNorTheTicks) {
+    SimulatedBoardPort port("COM7");
+    StoreConnection("COM7");
+    ASSERT_TRUE(port.StopTakingBytes());
+    Start();
+    Form1->Show();
+
+    EXPECT_TRUE(Form1->Widget()->isVisible());
+    EXPECT_EQ(EventOf(LogLines().back()), "Run,");
+    TestSquare = 0x1C;
+    for (int tick = 0; tick < 3; ++tick) {
+        Form1->Timer2Timer(nullptr);
+        Form1->Timer3Timer(nullptr);
+        Form1->Timer1Timer(nullptr);
+    }
+
+    ASSERT_TRUE(port.TakeBytesAgain());
+    port.Board().PutFullSet();
+    Form1->Timer2Timer(nullptr);
+    ASSERT_TRUE(port.Board().WaitForReceived(1));
+    EXPECT_EQ(port.Board().Received(), std::vector<std::uint8_t>{0x42});
+    Form1->Timer1Timer(nullptr);
+    EXPECT_TRUE(
+        std::equal(port.Board().Position().begin(), port.Board().Position().end(), BoardSquares))
+        << "the board's answer came in";
+}

@@ -279,6 +279,30 @@ TEST_F(SerialPortTest, AVanishedBoardGivesFailedReadsAndWritesAndNeverAHang) {
     handle_ = INVALID_HANDLE_VALUE;
 }
 
+TEST_F(SerialPortTest, AWriteToABoardThatStoppedReadingGivesUpAndTheLineGoesOnAfterwards) {
+    OpenAsTheLinkDoes();  // no write time-out
+    ASSERT_TRUE(port_.StopTakingBytes());
+    const unsigned char request = 0x42;
+    for (const char* write : {"the first write waits for the line", "a later one does not"}) {
+        DWORD written = 7;
+        EXPECT_TRUE(WriteFile(handle_, &request, 1, &written, nullptr)) << write;
+        EXPECT_EQ(written, 0u) << write;
+    }
+    SetTimeouts({MAXDWORD, 0, 0, 0, 20});  // a time-out of its own
+    DWORD written = 7;
+    EXPECT_TRUE(WriteFile(handle_, &request, 1, &written, nullptr));
+    EXPECT_EQ(written, 0u);
+
+    SetTimeouts({MAXDWORD, 0, 0, 0, 0});
+    ASSERT_TRUE(port_.TakeBytesAgain());
+    Board().PutFullSet();
+    ASSERT_TRUE(WriteFile(handle_, &request, 1, &written, nullptr));
+    EXPECT_EQ(written, 1u);
+    ASSERT_TRUE(Board().WaitForReceived(1));
+    EXPECT_EQ(Board().Received(), std::vector<unsigned char>{0x42});
+    EXPECT_EQ(Read(100), BoardSimulator::BoardMessage(Board().Position()));
+}
+
 TEST_F(SerialPortTest, AReadWaitingWithoutTimeOutEndsWhenTheBoardVanishes) {
     OpenAsTheLinkDoes();
     SetTimeouts({0, 0, 0, 0, 0});

@@ -29,9 +29,18 @@ public:
     std::string WindowsPath() const { return "\\\\.\\" + PortName(); }
     std::filesystem::path LinkFolder() const { return folder_.Path(); }
 
+    // The board stops taking bytes: its side of the line goes unread and the line's queue toward
+    // it is filled up, so that the port's next write finds no room. False when it would not fill.
+    bool StopTakingBytes();
+    // The board takes bytes again. The filling is taken off the line unseen; what the port wrote
+    // after it is left for Board().Pump. False when the filling could not all be taken.
+    bool TakeBytesAgain();
+
 private:
     std::optional<std::string> previousLinks_;
     TempFolder folder_;
     BoardSimulator board_;
     std::unique_ptr<PortLink> link_;
+    int lineWriter_ = -1;  // the port's side, opened before the program holds it exclusively
+    std::size_t filling_ = 0;
 };

@@ -2,8 +2,13 @@
 #include <unistd.h>
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
+#include <algorithm>
+#include <chrono>
 #include <climits>
+#include <filesystem>
 
 #include "ExtCtrls.h"
 #include "Jpeg.h"
@@ -90,4 +95,104 @@ TEST(Picture, BadFilesRaiseAndKeepThePictureShownBefore) {
     EXPECT_THROW(image.Picture()->LoadFromFile(folder / "missing"), EInvalidGraphic);
     EXPECT_THROW(image.Picture()->LoadFromFile(folder.Path()), EInvalidGraphic);
     EXPECT_EQ(image.Picture()->GetWidth(), 64);
+}
+
+namespace {
+std::string OneColourJpeg(QRgb colour, int width = 64, int height = 48) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 95);
+    return bytes.toStdString();
+}
+
+QRgb ShownCentre(TImage& image) {
+    const QImage shown = image.Widget()->grab().toImage();
+    return shown.pixel(shown.width() / 2, shown.height() / 2);
+}
+}  // namespace
+
+// A picture is decoded again only when its file is another version: another file, size or
+// modification time. A file rewritten in place with its size and time kept is taken as the same.
+TEST(Picture, AFileIsDecodedAgainOnlyWhenItChanged) {
+    TempFolder folder;
+    const QRgb red = qRgb(220, 20, 20), blue = qRgb(20, 20, 220), green = qRgb(20, 200, 20);
+    // Three files of one size: JPEG decoding stops at the end-of-image marker.
+    std::string contents[] = {OneColourJpeg(red), OneColourJpeg(blue), OneColourJpeg(green)};
+    std::size_t longest = 0;
+    for (const std::string& content : contents)
+        longest = std::max(longest, content.size());
+    for (std::string& content : contents)
+        content.resize(longest, '\0');
+    const std::string file = folder.Write("photo.jpg", contents[0]);
+    TImage image(nullptr);
+    image.SetBounds(0, 0, 80, 60);
+    image.SetStretch(true);
+    image.Picture()->LoadFromFile(file);
+    ASSERT_TRUE(Near(ShownCentre(image), red));
+    const auto time = std::filesystem::last_write_time(file);
+
+    folder.Write("photo.jpg", contents[1]);
+    std::filesystem::last_write_time(file, time);
+    image.Picture()->LoadFromFile(file);
+    EXPECT_TRUE(Near(ShownCentre(image), red)) << "the same version: not read again";
+
+    std::filesystem::last_write_time(file, time + std::chrono::seconds(1));
+    image.Picture()->LoadFromFile(file);
+    EXPECT_TRUE(Near(ShownCentre(image), blue)) << "a new modification time";
+
+    // Replaced by another file with the same size and time.
+    const std::string other = folder.Write("other.jpg", contents[2]);
+    std::filesystem::last_write_time(other, time + std::chrono::seconds(1));
+    std::filesystem::rename(other, file);
+    image.Picture()->LoadFromFile(file);
+    EXPECT_TRUE(Near(ShownCentre(image), green)) << "another file";
+
+    std::filesystem::remove(file);
+    EXPECT_THROW(image.Picture()->LoadFromFile(file), EFOpenError);
+    EXPECT_TRUE(Near(ShownCentre(image), green));
+}
+
+// A stretched picture larger than the screen is decoded at a smaller scale that is still larger
+// than the screen; it keeps its own size and shows as the whole picture would, stretched or not.
+TEST(Picture, APictureLargerThanTheScreenIsDecodedSmallerAndShownAlike) {
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const QSize size = screen * 4;
+    const QRgb quarters[] = {qRgb(220, 20, 20), qRgb(20, 200, 20), qRgb(20, 20, 220),
+                             qRgb(220, 220, 20)};
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(
+                x, y, quarters[(x < size.width() / 2 ? 0 : 1) + (y < size.height() / 2 ? 0 : 2)]);
+    }
+    TempFolder folder;
+    const std::string file = folder / "large.jpg";
+    ASSERT_TRUE(picture.save(QString::fromStdString(file), "JPG", 90));
+
+    TImage image(nullptr);
+    image.SetBounds(0, 0, 300, 200);
+    image.SetStretch(true);
+    image.Picture()->LoadFromFile(file);
+    EXPECT_EQ(image.Picture()->GetWidth(), size.width());
+    EXPECT_EQ(image.Picture()->GetHeight(), size.height());
+    const QSize decoded = image.Picture()->Image().size();
+    EXPECT_LT(decoded.width(), size.width());
+    EXPECT_GE(decoded.width(), screen.width());
+    EXPECT_GE(decoded.height(), screen.height());
+    QImage shown = image.Widget()->grab().toImage();
+    EXPECT_TRUE(Near(shown.pixel(70, 50), quarters[0]));
+    EXPECT_TRUE(Near(shown.pixel(230, 50), quarters[1]));
+    EXPECT_TRUE(Near(shown.pixel(70, 150), quarters[2]));
+    EXPECT_TRUE(Near(shown.pixel(230, 150), quarters[3]));
+
+    // Unstretched and centred, the middle of the picture at its own size shows.
+    image.SetStretch(false);
+    image.SetCenter(true);
+    shown = image.Widget()->grab().toImage();
+    EXPECT_TRUE(Near(shown.pixel(140, 90), quarters[0]));
+    EXPECT_TRUE(Near(shown.pixel(160, 110), quarters[3]));
+    EXPECT_TRUE(Near(shown.pixel(5, 5), quarters[0]));
 }
