@@ -9,9 +9,9 @@
 #include "MessageBoxes.h"
 #include "PieceTestFixture.h"
 
-using SpecialFiles = PieceTestWindow;
+using NamedPipePaths = PieceTestWindow;
 
-TEST_F(SpecialFiles, NamedPipesAtTheSettingsLogAndPhotographPathsHoldNothingUp) {
+TEST_F(NamedPipePaths, NamedPipesAtTheSettingsLogAndPhotographPathsHoldNothingUp) {
     HangGuard guard(30);
     for (int code = EMPTY; code <= BQUEEN; ++code) {
         if (code != WPAWN)

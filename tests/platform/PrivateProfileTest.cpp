@@ -262,7 +262,7 @@ TEST(PrivateProfileWrite, ALinkToAReadOnlyFileIsRefusedToo) {
     EXPECT_EQ(folder.Read("real.ini"), "[A]\nk=1\n");
 }
 
-TEST(PrivateProfileFiles, SpecialFilesAreNeitherWaitedOnNorReplaced) {
+TEST(PrivateProfileFiles, PipesDevicesAndFoldersAreNeitherWaitedOnNorReplaced) {
     HangGuard guard;
     TempFolder folder;
     const std::string fifo = folder / "fifo.ini";

@@ -77,7 +77,7 @@ TEST_F(SoundTest, PlaysWindowsFormPathIgnoringCaseToItsEnd) {
     EXPECT_EQ(clock.Now(), 250u);
 }
 
-TEST_F(SoundTest, MissingBrokenOrSpecialFilePlaysNothing) {
+TEST_F(SoundTest, MissingBrokenOrNonRegularFilePlaysNothing) {
     FakeClock clock(0);
     RecordSounds();
     HangGuard guard;
