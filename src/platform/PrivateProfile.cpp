@@ -5,8 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "AtomicFile.h"
+#include "FileRewrite.h"
 #include "PrivateProfileFile.h"
+#include "WholeFile.h"
 #include "WinPath.h"
 
 namespace {
@@ -90,5 +91,5 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         file.SetValue(section, key, value);
     if (file.Text() == text.value_or(""))
         return 1;  // nothing to change (also: removing from a file that does not exist)
-    return WriteFileAtomically(path, file.Text()) ? 1 : 0;
+    return RewriteFile(path, file.Text()) ? 1 : 0;
 }

@@ -17,7 +17,7 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
 
 // Sets the key to `value`, adding the file, the section or the key when missing and changing no
 // other line. A null value removes the key, a null key removes the whole section. The file is
-// replaced atomically: when the write fails the old file stays whole and the result is FALSE
-// (0). Names or values holding line breaks, a ']' in a section or a '=' in a key are refused
-// (FALSE) because they would change other entries.
+// written whole (see RewriteFile): when the write fails or is not allowed the old file stays
+// whole and the result is FALSE (0). Names or values holding line breaks, a ']' in a section or a
+// '=' in a key are refused (FALSE) because they would change other entries.
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);

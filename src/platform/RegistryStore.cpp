@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "AsciiCase.h"
-#include "AtomicFile.h"
+#include "FileRewrite.h"
+#include "Folders.h"
 #include "PrivateProfileFile.h"
+#include "WholeFile.h"
 #include "WinPath.h"
 
 namespace {
@@ -116,7 +118,7 @@ LoadedStore Load(RegistryRoot root) {
 
 bool Save(RegistryRoot root, const PrivateProfileFile& file) {
     CreateFolders(RegistryStoreFolder());
-    return WriteFileAtomically(RegistryStorePath(root), file.Text(), 0600);
+    return RewriteFile(RegistryStorePath(root), file.Text(), 0600);
 }
 
 std::optional<RegistryValue> Decoded(const std::string& raw) {

@@ -6,7 +6,8 @@
 // Key and value names compare ignoring case. Text values are quoted, with \\, \", \n, \r, \t and
 // \xHH escapes for the characters that would break the line. The files live in
 // $TAMBERLOW_REGISTRY_DIR when that is set (tests point it at a temporary folder), else in
-// "tamberlow/registry" under the XDG configuration home; every change replaces the file atomically.
+// "tamberlow/registry" under the XDG configuration home; every change rewrites the file whole
+// (see RewriteFile).
 #include <optional>
 #include <string>
 

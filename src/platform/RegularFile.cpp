@@ -27,17 +27,3 @@ int OpenRegularFile(const std::string& path, int flags, mode_t mode, struct stat
         *info = opened;
     return fd;
 }
-
-bool WriteAll(int fd, const std::string& content) {
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t written = write(fd, content.data() + done, content.size() - done);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}

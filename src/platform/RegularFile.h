@@ -11,7 +11,3 @@
 // no regular file. `info`, when given, receives the open file's status.
 int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0666,
                     struct stat* info = nullptr);
-
-// Writes all of `content`, going on after interruptions and partial writes; false when a write
-// fails (a full disk: part of the content may be in the file).
-bool WriteAll(int fd, const std::string& content);

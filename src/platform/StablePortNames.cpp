@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "AsciiCase.h"
-#include "AtomicFile.h"
+#include "FileRewrite.h"
+#include "Folders.h"
+#include "WholeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -100,6 +102,6 @@ void AssignStablePortNames(std::vector<DiscoveredSerialDevice>& devices, const f
             content += "COM" + std::to_string(number) + " " + identity + "\n";
         }
         CreateFolders(mapFile.parent_path().string());
-        WriteFileAtomically(mapFile.string(), content);
+        RewriteFile(mapFile.string(), content);
     }
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "AsciiCase.h"
-#include "AtomicFile.h"
+#include "Folders.h"
 
 namespace {
 bool Exists(const std::string& path) {

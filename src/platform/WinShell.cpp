@@ -50,6 +50,7 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR, int) {
         close(report[0]);
         if (fork() == 0) {
             setsid();
+            signal(SIGXFSZ, SIG_DFL);  // ignored for this program's own writes only
             const char* argv[] = {"xdg-open", path.c_str(), nullptr};
             execvp(argv[0], const_cast<char* const*>(argv));
             const int error = errno;

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "AsciiCase.h"
-#include "AtomicFile.h"
+#include "WholeFile.h"
 #include "Jpeg.h"
 #include "WinPath.h"
 

@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -46,6 +48,32 @@ TEST_F(WorkLogTest, EveryLineThatCannotBeWrittenShowsTheBoxAndTheToolGoesOn) {
         EXPECT_EQ(box.buttons, (std::vector<std::string>{"OK", "Cancel"}));
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(WorkLogTest, ALogMarkedReadOnlyGetsNoLineEvenFromRoot) {
+    const std::string log = appData.Write("ZRlogfile.txt", "Run,1-12-2011 14:05:09\r\n");
+    ASSERT_EQ(chmod(log.c_str(), 0444), 0);
+    BoxCloser closer;
+    AppendLog("Set,1-12-2011 14:05:10\n");
+    ASSERT_EQ(closer.Boxes().size(), 1u);
+    EXPECT_EQ(closer.Boxes()[0].text, "Log file cannot be opened or created!");
+    EXPECT_EQ(LogText(), "Run,1-12-2011 14:05:09\r\n");
+}
+
+TEST_F(WorkLogTest, PastTheFileSizeLimitALineIsReportedAndLeftOut) {
+    const std::string before = "Run,1-12-2011 14:05:09\r\n";
+    appData.Write("ZRlogfile.txt", before);
+    rlimit previous;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit limit = previous;
+    limit.rlim_cur = before.size() + 5;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    BoxCloser closer;
+    AppendLog("Set,1-12-2011 14:05:10\n");  // without SIGXFSZ ignored, the test program ends here
+    setrlimit(RLIMIT_FSIZE, &previous);
+    ASSERT_EQ(closer.Boxes().size(), 1u);
+    EXPECT_EQ(closer.Boxes()[0].text, "Log file cannot be opened or created!");
+    EXPECT_EQ(LogText(), before);
 }
 
 namespace {

@@ -3,10 +3,15 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <string>
 
+#include "ChildProcess.h"
+#include "FileSizeSignal.h"
 #include "HangGuard.h"
 #include "PrivateProfile.h"
 #include "TempFolder.h"
@@ -60,10 +65,10 @@ std::vector<std::string> Entries(const TempFolder& folder) {
 }
 
 // Sets the file's modification time `seconds` into the past.
-void Age(const std::string& path, int seconds) {
+void Age(const std::string& path, int seconds, int flags = 0) {
     const timespec times[2] = {{std::time(nullptr) - seconds, 0},
                                {std::time(nullptr) - seconds, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, flags), 0);
 }
 }  // namespace
 
@@ -164,28 +169,27 @@ TEST(PrivateProfileWrite, RefusesTextThatWouldChangeOtherEntries) {
     EXPECT_EQ(folder.Read("s.ini"), "[A]\nk=1\n");
 }
 
-TEST(PrivateProfileWrite, FailedWriteLeavesTheOldFileWhole) {
-    TempFolder folder;
-    const std::string before = "[RefSet]\nREFPOS=abc\n";
-    const std::string file = folder.Write("s.ini", before);
+TEST(PrivateProfileWrite, AWritePastTheFileSizeLimitIsRefusedAndTheProgramLives) {
+    // Replaced through a temporary file, and written in place because of a second name.
+    for (const bool secondName : {false, true}) {
+        TempFolder folder;
+        const std::string before = "[RefSet]\nREFPOS=abc\n";
+        const std::string file = folder.Write("s.ini", before);
+        if (secondName) {
+            ASSERT_EQ(link(file.c_str(), (folder / "second.ini").c_str()), 0);
+        }
+        const auto entries = Entries(folder);
 
-    // The file-size limit makes the write of the new file fail part of the way through.
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit previous;
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limit = previous;
-    limit.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    const BOOL written =
-        WritePrivateProfileStringA("RefSet", "REFPOS", std::string(200, 'b').c_str(), file.c_str());
-    setrlimit(RLIMIT_FSIZE, &previous);
-
-    EXPECT_FALSE(written);
-    EXPECT_EQ(folder.Read("s.ini"), before);
-    std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-        ++entries;
-    EXPECT_EQ(entries, 1u) << "the temporary file is left behind";
+        const int status = RunInChildProcess([&] {
+            const rlimit limit{64, 64};
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+            EXPECT_FALSE(WritePrivateProfileStringA("RefSet", "REFPOS",
+                                                    std::string(200, 'b').c_str(), file.c_str()));
+        });
+        EXPECT_TRUE(ChildPassed(status)) << "second name: " << secondName << ", status " << status;
+        EXPECT_EQ(folder.Read("s.ini"), before) << "second name: " << secondName;
+        EXPECT_EQ(Entries(folder), entries) << "no temporary file stays";
+    }
 }
 
 TEST(PrivateProfileWrite, WriteIntoAMissingFolderFails) {
@@ -282,32 +286,128 @@ TEST(PrivateProfileFiles, PipesDevicesAndFoldersAreNeitherWaitedOnNorReplaced) {
     EXPECT_EQ(Entries(folder), (std::vector<std::string>{"device.ini", "fifo.ini", "folder.ini"}));
 }
 
-TEST(PrivateProfileWrite, TemporaryFilesThatAKilledWriteLeftAreRemoved) {
+namespace {
+// A write to `file` killed part of the way: the file-size limit ends the child process that
+// writes it, as SIGXFSZ does when nothing ignores it. Returns the gone writer's process id.
+pid_t KillAWriteOf(const std::string& file) {
+    pid_t writer = 0;
+    int pipeEnds[2];
+    EXPECT_EQ(pipe(pipeEnds), 0);
+    const int status = RunInChildProcess([&] {
+        IgnoreFileSizeSignal();
+        signal(SIGXFSZ, SIG_DFL);
+        const pid_t self = getpid();
+        EXPECT_EQ(write(pipeEnds[1], &self, sizeof self), static_cast<ssize_t>(sizeof self));
+        const rlimit noCore{0, 0}, limit{16, 16};
+        setrlimit(RLIMIT_CORE, &noCore);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        WritePrivateProfileStringA("RefSet", "REFPOS", std::string(200, 'k').c_str(), file.c_str());
+    });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    EXPECT_EQ(read(pipeEnds[0], &writer, sizeof writer), static_cast<ssize_t>(sizeof writer));
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    return writer;
+}
+
+// A process that lives until the object goes.
+class LiveProcess {
+public:
+    LiveProcess() {
+        pid_ = fork();
+        if (pid_ == 0) {
+            pause();
+            _exit(0);
+        }
+    }
+    ~LiveProcess() {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    pid_t Pid() const { return pid_; }
+
+private:
+    pid_t pid_;
+};
+}  // namespace
+
+TEST(PrivateProfileWrite, OnlyTheTemporaryOfAGoneWriterIsRemoved) {
     TempFolder folder;
     const std::string file = folder.Write("ZRstandaard.ini", "[RefSet]\nREFPOS=abc\n");
-    struct Leftover {
-        const char* name;
-        int age;
-        bool removed;
-    };
-    const Leftover leftovers[] = {
-        {".ZRstandaard.ini.a1B2c3", 120, true},   {".ZRstandaard.ini.Zz9900", 3600, true},
-        {".ZRstandaard.ini.x7Y8z9", 10, false},  // may be a write going on now
-        {".ZRstandaard.ini.bak", 120, false},     {".ZRstandaard.ini.a1B2c", 120, false},
-        {".ZRstandaard.ini.a1B2c3d", 120, false}, {".ZRstandaard.ini.a-B2c3", 120, false},
-        {".other.ini.a1B2c3", 120, false},        {"ZRstandaard.ini.a1B2c3", 120, false},
-    };
-    for (const Leftover& leftover : leftovers)
-        Age(folder.Write(leftover.name, "half a file"), leftover.age);
-    std::filesystem::create_directory(folder / ".ZRstandaard.ini.Dir123");
-    Age(folder / ".ZRstandaard.ini.Dir123", 120);
-
-    ASSERT_TRUE(WritePrivateProfileStringA("RefSet", "REFPOS", "xyz", file.c_str()));
-    std::vector<std::string> expected{".ZRstandaard.ini.Dir123", "ZRstandaard.ini"};
-    for (const Leftover& leftover : leftovers) {
-        if (!leftover.removed)
-            expected.push_back(leftover.name);
+    const pid_t gone = KillAWriteOf(file);
+    const std::string leftoverPrefix = ".ZRstandaard.ini.tamberlow-" + std::to_string(gone) + "-";
+    std::string leftover;
+    for (const std::string& name : Entries(folder)) {
+        if (name.starts_with(leftoverPrefix))
+            leftover = name;
     }
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Entries(folder), expected);
+    ASSERT_FALSE(leftover.empty()) << "the killed write left its temporary file";
+    Age(folder / leftover, 120);
+
+    LiveProcess live;
+    const std::string ofGone = leftoverPrefix;
+    const std::string ofLive = ".ZRstandaard.ini.tamberlow-" + std::to_string(live.Pid()) + "-";
+    enum class Kind { File, OtherUsersFile, SecondName, Link, Folder };
+    const struct {
+        std::string name;
+        Kind kind;
+        int age;
+    } kept[] = {
+        {".ZRstandaard.ini.backup", Kind::File, 7200},
+        {".ZRstandaard.ini.orig01", Kind::File, 7200},
+        {ofGone + "young1", Kind::File, 0},
+        {ofLive + "Live01", Kind::File, 7200},
+        {ofGone + "Other1", Kind::OtherUsersFile, 7200},
+        {ofGone + "Link02", Kind::SecondName, 7200},  // of the backup
+        {ofGone + "Sym001", Kind::Link, 7200},
+        {ofGone + "Dir001", Kind::Folder, 7200},
+        {".other.ini.tamberlow-" + std::to_string(gone) + "-abcdef", Kind::File, 7200},
+    };
+    for (const auto& entry : kept) {
+        const std::string path = folder / entry.name;
+        switch (entry.kind) {
+            case Kind::File:
+                folder.Write(entry.name, "someone's");
+                break;
+            case Kind::OtherUsersFile:
+                if (geteuid() != 0)
+                    continue;  // only root can make it
+                folder.Write(entry.name, "someone's");
+                ASSERT_EQ(chown(path.c_str(), 4321, 4321), 0);
+                break;
+            case Kind::SecondName:
+                ASSERT_EQ(link((folder / ".ZRstandaard.ini.backup").c_str(), path.c_str()), 0);
+                break;
+            case Kind::Link:
+                std::filesystem::create_symlink(folder / ".ZRstandaard.ini.backup", path);
+                break;
+            case Kind::Folder:
+                std::filesystem::create_directory(path);
+                break;
+        }
+        Age(path, entry.age, AT_SYMLINK_NOFOLLOW);
+    }
+
+    auto everything = Entries(folder);
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    EXPECT_FALSE(WritePrivateProfileStringA("RefSet", "REFPOS", "xyz", file.c_str()));
+    EXPECT_EQ(Entries(folder), everything) << "a refused write clears nothing";
+
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    ASSERT_TRUE(WritePrivateProfileStringA("RefSet", "REFPOS", "xyz", file.c_str()));
+    std::erase(everything, leftover);
+    EXPECT_EQ(Entries(folder), everything);
+    EXPECT_EQ(folder.Read(".ZRstandaard.ini.backup"), "someone's");
+}
+
+TEST(PrivateProfileWrite, AFileWithExtendedAttributesKeepsThem) {
+    TempFolder folder;
+    const std::string file = folder.Write("ZRstandaard.ini", "[RefSet]\nREFPOS=abc\n");
+    if (setxattr(file.c_str(), "user.note", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "the file system takes no user attributes";
+    ASSERT_TRUE(WritePrivateProfileStringA("RefSet", "REFPOS", "xyz", file.c_str()));
+    EXPECT_EQ(folder.Read("ZRstandaard.ini"), "[RefSet]\nREFPOS=xyz\n");
+    char value[8] = {};
+    EXPECT_EQ(getxattr(file.c_str(), "user.note", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
 }
