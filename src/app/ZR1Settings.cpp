@@ -8,6 +8,7 @@
 #include <string>
 
 #include "PrivateProfile.h"
+#include "QtText.h"
 #include "Registry.h"
 #include "WinPath.h"
 #include "ZR1.h"
@@ -161,7 +162,8 @@ void LoadPieceSort(int item) {
     ImageSubDir = ReadText(section, "IMAGESUBDIR", "Standard", path);
     for (const NameKey& name : PieceNameKeys)
         PieceNames[name.code] = ReadText(section, name.key, name.defaultName, path);
-    const std::string caption = Form1->SetSelectGroup1->Items()->Get(item);
+    // The log is UTF-8 whatever the settings file holds.
+    const std::string caption = ToUtf8(Form1->SetSelectGroup1->Items()->Get(item));
     AppendLog(("Changes/Start," + LogDateTime() + " " + caption + "\n").c_str());
 }
 

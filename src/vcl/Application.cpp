@@ -5,6 +5,7 @@
 
 #include "Dialogs.h"
 #include "Exceptions.h"
+#include "Font.h"
 #include "QtText.h"
 
 namespace {
@@ -43,6 +44,11 @@ void TApplication::Initialize() {
     if (!QCoreApplication::instance())
         MakeQtApplication();
     QApplication::setQuitOnLastWindowClosed(false);
+    // Menus, boxes and every widget without a font of its own read in the face a form starts
+    // with, mapped as the controls map it; the desktop's generic face may be anything, a
+    // typewriter face included.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::setFont(TFont().ToQFont());
     terminated_ = false;
     SetExceptionSink([this](const std::exception& e) { ShowException(e); });
 }

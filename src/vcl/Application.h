@@ -13,8 +13,8 @@ public:
     TApplication();
     ~TApplication() override;
 
-    // Makes the Qt application when the program has none yet, and sends every exception that
-    // escapes a handler to ShowException.
+    // Makes the Qt application when the program has none yet, gives it the default face of
+    // forms and controls, and sends every exception that escapes a handler to ShowException.
     void Initialize();
 
     // The caption of the plain message boxes and the exception box.

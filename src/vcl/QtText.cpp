@@ -39,6 +39,10 @@ std::string FromQString(const QString& text) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+std::string ToUtf8(std::string_view text) {
+    return FromQString(ToQString(text));
+}
+
 std::string FromQString(const QString& text, const std::vector<std::string>& shown) {
     const auto original = std::find_if(shown.begin(), shown.end(), [&](const std::string& bytes) {
         return ToQString(bytes) == text;

@@ -16,6 +16,9 @@ QString ToQString(std::string_view text);
 // Text that Qt made (typed, formatted) as UTF-8 bytes.
 std::string FromQString(const QString& text);
 
+// 8-bit text, read by the one rule above, as UTF-8 bytes: for files that are UTF-8 throughout.
+std::string ToUtf8(std::string_view text);
+
 // Text back from a control that shows 8-bit texts: the bytes of the first of `shown` that reads as
 // `text`, so that what the tool writes back keeps the bytes it read; else UTF-8.
 std::string FromQString(const QString& text, const std::vector<std::string>& shown);

@@ -212,6 +212,29 @@ QString WithoutCommas(const QString& text) {
     }
     return result.trimmed();
 }
+
+bool IsDirectionMark(char32_t c) {
+    return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+// The log is read by people and spreadsheets on any machine: the locale's own digits become
+// ASCII digits, its no-break and narrow spaces plain blanks, its invisible direction marks are
+// left out, and so are its commas.
+QString ForAnyReader(const QString& text) {
+    QString result;
+    for (const char32_t c : text.toUcs4()) {
+        if (IsDirectionMark(c))
+            continue;
+        if (QChar::category(c) == QChar::Separator_Space)
+            result += QLatin1Char(' ');
+        else if (QChar::category(c) == QChar::Number_DecimalDigit)
+            result += QLatin1Char(static_cast<char>('0' + QChar::digitValue(c)));
+        else
+            result += QString::fromUcs4(&c, 1);
+    }
+    return WithoutCommas(result);
+}
 }  // namespace
 
 TDateTime Now() {
@@ -231,10 +254,11 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
 std::string DateTimeToStr(TDateTime value) {
     const QLocale locale;
     const QDateTime moment = ToQDateTime(value);
-    const QString date = locale.toString(moment.date(), locale.dateFormat(QLocale::ShortFormat));
+    const QString date =
+        ForAnyReader(locale.toString(moment.date(), locale.dateFormat(QLocale::ShortFormat)));
     const QTime time = moment.time();
     if (time.hour() == 0 && time.minute() == 0 && time.second() == 0)
-        return FromQString(WithoutCommas(date));
-    return FromQString(WithoutCommas(date) + QLatin1Char(' ') +
-                       WithoutCommas(locale.toString(time, LongTimeFormat(locale))));
+        return FromQString(date);
+    return FromQString(date + QLatin1Char(' ') +
+                       ForAnyReader(locale.toString(time, LongTimeFormat(locale))));
 }

@@ -34,4 +34,6 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond);
 // The date in the short date format, a blank and the time in the long time format (to the
 // second, without a time zone and what stood around it); at midnight (hours, minutes and seconds
 // all 0) the date alone. The text never holds a comma: where a locale writes one it is left out.
+// Digits are ASCII digits whatever the locale's own, every blank is a plain blank, and invisible
+// direction marks are left out.
 std::string DateTimeToStr(TDateTime value);

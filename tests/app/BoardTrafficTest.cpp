@@ -1,3 +1,5 @@
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -153,12 +155,14 @@ protected:
         ASSERT_EQ(Form1->ComboBoxCOMSelection->Items()->Items(),
                   (std::vector<std::string>{"COM2", "COM7"}));
     }
-    // Connected to COM7 again, with nothing sent since.
-    void ConnectCOM7() {
-        Form1->ComboBoxCOMSelection->SetText("COM7");
+    BoardSimulator& BoardOn(const std::string& name) { return name == "COM2" ? other : Board(); }
+    // Connected to the port again, with nothing sent since.
+    void Connect(const std::string& name) {
+        Form1->ComboBoxCOMSelection->SetText(name);
         Form1->ComboBoxCOMSelectionChange(Form1->ComboBoxCOMSelection);
-        ASSERT_TRUE(Board().WaitForReceived(2));
+        ASSERT_TRUE(BoardOn(name).WaitForReceived(2));
         Sent();
+        SentToCOM2();
     }
     std::vector<std::uint8_t> SentToCOM2() {
         other.Pump(20);
@@ -166,26 +170,39 @@ protected:
         other.ClearReceived();
         return sent;
     }
+    std::vector<std::uint8_t> SentTo(const std::string& name) {
+        return name == "COM2" ? SentToCOM2() : Sent();
+    }
 
     BoardSimulator other;
     PortLink otherLink{port.LinkFolder(), "COM2", other.DevicePath()};
 };
 }  // namespace
 
-TEST_F(PortBoxTest, DeletingInThePortBoxOpensNoOtherPort) {
+// Only a character typed at the end completes: deleting leaves what is left, and a character typed
+// inside the text would otherwise open a port the worker did not type.
+TEST_F(PortBoxTest, EditingThatLeavesAPartialNameOpensNoOtherPort) {
     const struct {
         const char* way;
+        const char* before;
         std::initializer_list<QKeyCombination> keys;
-    } deletions[] = {
-        {"End, Backspace", {Qt::Key_End, Qt::Key_Backspace}},
-        {"Delete", {Qt::Key_End, Qt::ShiftModifier | Qt::Key_Left, Qt::Key_Delete}},
-        {"cut", {Qt::Key_End, Qt::ShiftModifier | Qt::Key_Left, Qt::ControlModifier | Qt::Key_X}},
+        const char* typed;
+    } edits[] = {
+        {"End, Backspace", "COM7", {Qt::Key_End, Qt::Key_Backspace}, ""},
+        {"Delete", "COM7", {Qt::Key_End, Qt::ShiftModifier | Qt::Key_Left, Qt::Key_Delete}, ""},
+        {"cut",
+         "COM7",
+         {Qt::Key_End, Qt::ShiftModifier | Qt::Key_Left, Qt::ControlModifier | Qt::Key_X},
+         ""},
+        {"typed between C and M", "CM", {Qt::Key_Home, Qt::Key_Right}, "O"},
     };
-    for (const auto& deletion : deletions) {
-        SCOPED_TRACE(deletion.way);
-        ConnectCOM7();
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.way);
+        Connect("COM7");
+        Form1->ComboBoxCOMSelection->SetText(edit.before);
         FocusThePortBox();
-        Keys(deletion.keys);
+        Keys(edit.keys);
+        QTest::keyClicks(QApplication::focusWidget(), edit.typed);
         EXPECT_EQ(Form1->ComboBoxCOMSelection->GetText(), "COM");
         EXPECT_EQ(std::string(ComPort), "COM") << "the name as it stands is tried";
         Form1->Timer2Timer(nullptr);
@@ -206,16 +223,27 @@ TEST_F(PortBoxTest, TypingCompletesToThePortItOpens) {
     EXPECT_EQ(Sent(), Bytes{});
 }
 
+// The first item of the list as well as a later one: often the only port is the first.
 TEST_F(PortBoxTest, ChoosingThePortShownOpensItAgain) {
-    for (int round = 0; round < 2; ++round) {
-        FocusThePortBox();
-        Sent();
-        Keys({Qt::Key_F4});  // the list opens on the port shown
-        Keys({Qt::Key_Return});
-        EXPECT_EQ(std::string(ComPort), "COM7");
-        EXPECT_EQ(Form1->PageControl1->GetActivePageIndex(), 0);
-        ASSERT_TRUE(Board().WaitForReceived(2)) << round;
-        EXPECT_EQ(Sent(), (Bytes{0x40, 0x90})) << "closed and opened again";
-        EXPECT_EQ(SentToCOM2(), Bytes{});
+    const struct {
+        std::string port, otherPort;
+        int item;
+    } choices[] = {{"COM2", "COM7", 0}, {"COM7", "COM2", 1}};
+    for (const auto& choice : choices) {
+        SCOPED_TRACE(choice.port);
+        Connect(choice.port);
+        for (int round = 0; round < 2; ++round) {
+            FocusThePortBox();
+            Keys({Qt::Key_F4});
+            auto* list = static_cast<QComboBox*>(Form1->ComboBoxCOMSelection->Widget())->view();
+            EXPECT_EQ(list->currentIndex().row(), choice.item)
+                << "the list opens on the port shown";
+            Keys({Qt::Key_Return});
+            EXPECT_EQ(std::string(ComPort), choice.port);
+            EXPECT_EQ(Form1->PageControl1->GetActivePageIndex(), 0);
+            ASSERT_TRUE(BoardOn(choice.port).WaitForReceived(2)) << round;
+            EXPECT_EQ(SentTo(choice.port), (Bytes{0x40, 0x90})) << "closed and opened again";
+            EXPECT_EQ(SentTo(choice.otherPort), Bytes{});
+        }
     }
 }

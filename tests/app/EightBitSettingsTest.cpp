@@ -1,8 +1,10 @@
 // A settings file written on the tool's original platform holds Windows-1252; one written here
-// holds UTF-8. Either shows its names as written, finds its photograph folder, and logs the bytes
-// it read.
+// holds UTF-8. Either shows its names as written, finds its photograph folder, and logs its
+// names in UTF-8, as the rest of the log.
 #include <QLabel>
+#include <QLocale>
 #include <QRadioButton>
+#include <QStringDecoder>
 
 #include "MessageBoxes.h"
 #include "PieceTestFixture.h"
@@ -32,10 +34,23 @@ TEST_P(EightBitSettings, NamesShowAsWrittenAndTheFolderIsFound) {
     EXPECT_EQ(static_cast<QLabel*>(Form1->PieceName->Widget())->text().toStdString(), "Paard één");
     EXPECT_EQ(PhotographCode(), WKNIGHT) << "the photograph comes from the folder";
     EXPECT_TRUE(closer.Boxes().empty());
+}
 
-    const std::vector<std::string> lines = LogLines();
-    ASSERT_EQ(EventOf(lines.at(0)), "Changes/Start,");
-    EXPECT_TRUE(lines[0].ends_with(" " + encoding.sortName)) << "the log keeps the name's bytes";
+// The date of a Japanese locale is written in UTF-8 beside the name: the whole line must be UTF-8
+// for anyone to read it.
+TEST_P(EightBitSettings, TheLogLineIsUtf8UnderAUtf8Locale) {
+    const struct Japanese {
+        Japanese() { QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan)); }
+        ~Japanese() { QLocale::setDefault(QLocale::system()); }
+    } japanese;
+    StartWith(BandSettings() + "[Standard]\nSETNAAM=" + GetParam().sortName + "\n");
+
+    const std::string line = LogLines().at(0);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString read =
+        utf8.decode(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
+    ASSERT_FALSE(utf8.hasError()) << line;
+    EXPECT_TRUE(read.endsWith(QStringLiteral(" Zwart Paard \u00E9"))) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -158,6 +158,47 @@ TEST_F(PieceTestEvaluation, APlacementIsJudgedOnceAndOnlyTheEmptySquareReArmsThe
     EXPECT_EQ(ErrorCount, 0);
 }
 
+// The spare kinds at the end of the tables are judged, counted and logged as the others are; the
+// first code past them is not.
+TEST_F(PieceTestEvaluation, TheLastKindsOfTheTablesAreJudgedAndTheFirstCodeBeyondIsNot) {
+    StartWith();
+    BoxCloser closer;
+    const struct {
+        int code;
+        float frequency;
+        bool judged;
+        const char* name;
+    } cases[] = {
+        {PIECE1, FrequencyAt(PIECE1, 50), true, "PIECE1"},
+        {PIECE2, FrequencyAt(PIECE2, 50), true, "PIECE2"},
+        {PIECE3, FrequencyAt(PIECE3, 50), true, "PIECE3"},
+        {16, 450, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        Measure(EMPTY, FrequencyAt(EMPTY, 0));
+        CountCode = c.code;
+        OKCount = ErrorCount = 0;
+        TakeTones();
+        const std::size_t lines = NewLines().size();
+
+        Measure(c.code, c.frequency, 77);
+        EXPECT_EQ(Form1->PieceName->GetCaption(), c.name);
+        EXPECT_EQ(Judged, c.judged);
+        EXPECT_EQ(TakeTones(), c.judged ? Passed : Tones{});
+        EXPECT_EQ(OKCount, c.judged ? 1 : 0);
+        EXPECT_EQ(ErrorCount, 0);
+        std::vector<std::string> added = NewLines();
+        added.erase(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(lines));
+        ASSERT_EQ(added.size(), c.judged ? 1u : 0u);
+        if (c.judged) {
+            EXPECT_EQ(EventOf(added[0]), "Piece OK,");
+            EXPECT_TRUE(added[0].ends_with(",77")) << added[0];
+        }
+    }
+    EXPECT_TRUE(closer.Boxes().empty()) << "the spare kinds have a photograph";
+}
+
 // A piece code beyond the tables (line noise framed as a measurement) has no band, name or
 // photograph. It is shown with an empty name and band, and not judged: no sound, counter, log line
 // or box, and the placement stays as it was; the next real piece is judged as before.

@@ -3,6 +3,8 @@
 // Every wait has a time-out, so a box that never comes fails the test instead of hanging it.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <string>
@@ -13,6 +15,7 @@ struct ShownBox {
     std::string text;
     std::vector<std::string> buttons;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    std::string face;  // the face the message is drawn in, as resolved
 };
 
 // The message box open now, if any.
@@ -22,7 +25,12 @@ inline QMessageBox* OpenMessageBox() {
 }
 
 inline ShownBox NoteBox(const QMessageBox& box) {
-    ShownBox shown{box.windowTitle().toStdString(), box.text().toStdString(), {}, box.icon()};
+    const auto* message = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ShownBox shown{box.windowTitle().toStdString(),
+                   box.text().toStdString(),
+                   {},
+                   box.icon(),
+                   QFontInfo(message ? message->font() : box.font()).family().toStdString()};
     for (QAbstractButton* button : box.buttons())
         shown.buttons.push_back(button->text().toStdString());
     return shown;

@@ -86,8 +86,9 @@ TEST_F(Regional, DateTimeToStrShortDateLongTimeAndMidnight) {
 }
 
 // The field of a log line whose fields are separated by commas: the zone's brackets and commas go
-// with the zone, and a comma of the locale's own (its day period) is left out.
-TEST_F(Regional, DateTimeToStrWithoutTimeZoneAndCommas) {
+// with the zone, and a comma of the locale's own (its day period) is left out. The locale's order
+// and words stay; its digits are written as ASCII digits and its direction marks left out.
+TEST_F(Regional, DateTimeToStrByLocale) {
     const TDateTime day = EncodeDate(2011, 12, 1);
     const struct {
         const char* locale;
@@ -106,8 +107,16 @@ TEST_F(Regional, DateTimeToStrWithoutTimeZoneAndCommas) {
         {"zh_Hans_HK", "1/12/11 下午2:05:09", "1/12/11 上午9:05:09"},            // "t APh:mm:ss"
         {"nn_NO", "01.12.2011 kl. 14:05:09", "01.12.2011 kl. 09:05:09"},  // "'kl'. HH:mm:ss t"
         {"bg_BG", "1.12.11 г. 14:05:09 ч.", "1.12.11 г. 9:05:09 ч."},     // "H:mm:ss 'ч'. t"
-        {"sd_PK", "٢٠١١-١٢-٠١ ٢:٠٥:٠٩ منجهند شام",
-         "٢٠١١-١٢-٠١ ٩:٠٥:٠٩ صبح منجهند"},  // "صبح، منجهند"
+        {"sd_PK", "2011-12-01 2:05:09 منجهند شام",
+         "2011-12-01 9:05:09 صبح منجهند"},  // "صبح، منجهند", Arabic-Indic digits
+        // ASCII digits in place of the locale's own, no direction marks
+        {"ar_SA", "1/12/2011 2:05:09 م",
+         "1/12/2011 9:05:09 ص"},  // right-to-left marks after day and month
+        {"fa_IR", "2011/12/1 14:05:09", "2011/12/1 9:05:09"},   // Persian digits
+        {"bn_BD", "1/12/11 2:05:09 PM", "1/12/11 9:05:09 AM"},  // Bengali digits
+        {"th_TH", "1/12/11 14 นาฬิกา 05 นาที 09 วินาที", "1/12/11 9 นาฬิกา 05 นาที 09 วินาที"},
+        {"ja_JP", "2011/12/01 14時05分09秒", "2011/12/01 9時05分09秒"},
+        {"ko_KR", "11. 12. 1. 오후 2시 5분 9초", "11. 12. 1. 오전 9시 5분 9초"},
     };
     for (const auto& c : cases) {
         Use(c.locale);
@@ -116,31 +125,71 @@ TEST_F(Regional, DateTimeToStrWithoutTimeZoneAndCommas) {
     }
 }
 
-TEST_F(Regional, DateTimeToStrInEveryLocaleIsDateBlankTimeWithoutZoneOrComma) {
+namespace {
+// The numbers a text writes in ASCII digits.
+std::vector<int> NumbersIn(const QString& text) {
+    std::vector<int> numbers;
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9')) {
+            ++i;
+            continue;
+        }
+        int number = 0;
+        for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i)
+            number = number * 10 + (text[i].unicode() - '0');
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
+bool Holds(const std::vector<int>& numbers, int number) {
+    return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+}
+}  // namespace
+
+// Whatever the locale, a reader on any machine can parse the field: ASCII digits, plain blanks,
+// no invisible marks, and no comma to split it.
+TEST_F(Regional, DateTimeToStrInEveryLocaleIsDateBlankTimeInPlainCharacters) {
     const QDate date(2011, 12, 1);
     const TDateTime day = EncodeDate(2011, 12, 1);
     const QString zone = QDateTime(date, QTime(14, 5, 9)).timeZoneAbbreviation();
     const QString commas = QStringLiteral(",\u060C\uFF0C\u3001");
     const QString brackets = QStringLiteral("()[]{}\uFF08\uFF09");
+    const std::vector<char32_t> unreadable = {0x200E, 0x200F, 0x061C, 0x00A0, 0x202F};
     const auto locales =
         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
     ASSERT_GT(locales.size(), 300);
     for (const QLocale& locale : locales) {
         QLocale::setDefault(locale);
         const std::string name = locale.bcp47Name().toStdString();
+        const QString dateAlone = QString::fromStdString(DateTimeToStr(day));
         const QString shortDate = locale.toString(date, locale.dateFormat(QLocale::ShortFormat));
-        EXPECT_EQ(QString::fromStdString(DateTimeToStr(day)), shortDate) << name;
+        const bool plain = std::all_of(shortDate.begin(), shortDate.end(), [](QChar c) {
+            return c.unicode() < 0x80 && c != QLatin1Char(',');
+        });
+        if (plain) {
+            EXPECT_EQ(dateAlone, shortDate) << name << ": the locale's own date where it is plain";
+        }
+        const std::vector<int> dateNumbers = NumbersIn(dateAlone);
+        EXPECT_TRUE(Holds(dateNumbers, 1) && (Holds(dateNumbers, 2011) || Holds(dateNumbers, 11)))
+            << name << ": " << dateAlone.toStdString();
 
         const QString field = QString::fromStdString(DateTimeToStr(day + EncodeTime(14, 5, 9, 0)));
-        ASSERT_TRUE(field.startsWith(shortDate + QLatin1Char(' '))) << name;
-        const QString time = field.mid(shortDate.size() + 1);
+        ASSERT_TRUE(field.startsWith(dateAlone + QLatin1Char(' '))) << name;
+        const QString time = field.mid(dateAlone.size() + 1);
         EXPECT_FALSE(time.isEmpty() || time.front().isSpace() || time.back().isSpace()) << name;
-        EXPECT_TRUE(time.contains(locale.toString(9)) && time.contains(locale.toString(5)) &&
-                    (time.contains(locale.toString(14)) || time.contains(locale.toString(2))))
+        const std::vector<int> timeNumbers = NumbersIn(time);
+        EXPECT_TRUE(Holds(timeNumbers, 9) && Holds(timeNumbers, 5) &&
+                    (Holds(timeNumbers, 14) || Holds(timeNumbers, 2)))
             << name << ": " << time.toStdString();
         EXPECT_FALSE(time.contains(zone)) << name << ": " << time.toStdString();
-        for (const QChar c : field) {
-            EXPECT_FALSE(commas.contains(c) || brackets.contains(c))
+        for (const char32_t c : field.toUcs4()) {
+            const QChar unit(static_cast<char16_t>(c < 0x10000 ? c : 0));
+            EXPECT_FALSE(commas.contains(unit) || brackets.contains(unit))
+                << name << ": " << field.toStdString();
+            EXPECT_EQ(std::count(unreadable.begin(), unreadable.end(), c), 0)
+                << name << ": U+" << std::hex << static_cast<unsigned>(c);
+            EXPECT_TRUE(QChar::category(c) != QChar::Number_DecimalDigit || (c >= '0' && c <= '9'))
                 << name << ": " << field.toStdString();
         }
     }
