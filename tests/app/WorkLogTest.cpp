@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "MessageBoxes.h"
@@ -78,19 +80,32 @@ TEST_F(WorkLogTest, PastTheFileSizeLimitALineIsReportedAndLeftOut) {
 
 namespace {
 // A file system of 64 KB mounted for the test alone (in a mount namespace of its own, so that
-// nothing outside sees it or keeps it after the test). Needs root; Mounted() tells whether it is.
+// nothing outside sees it or keeps it after the test). Needs root; Mounted() tells whether it is,
+// and WhyNotMounted() why not.
 class SmallDisk {
 public:
     explicit SmallDisk(const std::string& folder) : folder_(folder) {
-        mounted_ = geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
-                   mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                   mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+        if (geteuid() != 0) {
+            whyNot_ = "mounting a small file system needs root (CI runs as root)";
+        } else if (unshare(CLONE_NEWNS) != 0) {
+            whyNot_ = std::string("no mount namespace of its own: ") + std::strerror(errno);
+        } else if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            // In a chroot "/" is a plain folder, and only a mount point can be made private.
+            whyNot_ = errno == EINVAL
+                          ? "/ is not a mount point (a chroot?), so mounts cannot be made private"
+                          : std::string("mounts cannot be made private: ") + std::strerror(errno);
+        } else if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            whyNot_ = std::string("cannot mount a small file system: ") + std::strerror(errno);
+        } else {
+            mounted_ = true;
+        }
     }
     ~SmallDisk() {
         if (mounted_)
             umount2(folder_.c_str(), MNT_DETACH);
     }
     bool Mounted() const { return mounted_; }
+    const std::string& WhyNotMounted() const { return whyNot_; }
 
     // Takes all the space that is left.
     void Fill() const {
@@ -105,6 +120,7 @@ public:
 private:
     std::string folder_;
     bool mounted_ = false;
+    std::string whyNot_;
 };
 }  // namespace
 
@@ -113,7 +129,7 @@ TEST_F(WorkLogTest, OnAFullDiskALineIsWrittenWholeOrNotAtAll) {
     std::filesystem::create_directory(folder);
     SmallDisk disk(folder);
     if (!disk.Mounted())
-        GTEST_SKIP() << "mounting a small file system needs root (CI runs as root)";
+        GTEST_SKIP() << disk.WhyNotMounted();
     setenv("APPDATA", folder.c_str(), 1);
 
     // Whole lines up to a few bytes before the end of the file's first block, so that the next

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <set>
 
 #include "ChessDiagramStrips.h"
@@ -130,11 +131,18 @@ TEST(PieceStrips, AreTheGeneratorsFilesByteForByte) {
     ASSERT_TRUE(generator.waitForFinished(120000));
     ASSERT_EQ(generator.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
+    std::set<std::string> expected, written;
     for (const StripFile& strip : kStrips) {
         SCOPED_TRACE(strip.cell);
-        const std::string written = folder.Read("strip" + std::to_string(strip.cell) + ".bmp");
-        EXPECT_TRUE(written == std::string(strip.bytes.begin(), strip.bytes.end()));
+        const std::string name = "strip" + std::to_string(strip.cell) + ".bmp";
+        expected.insert(name);
+        EXPECT_TRUE(folder.Read(name) == std::string(strip.bytes.begin(), strip.bytes.end()))
+            << "the committed " << name << " is not what tools/piecestrips makes; rewrite it with "
+            << "`cmake --build build --target piecestrips-update`";
     }
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        written.insert(entry.path().filename().string());
+    EXPECT_EQ(written, expected) << "the generator makes the strips the program holds, no others";
 }
 
 TEST(PieceStrips, KeepTheColourRolesAndMaskRules) {

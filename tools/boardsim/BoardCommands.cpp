@@ -4,8 +4,11 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 #include <sstream>
+
+#include "PieceFrequencies.h"
 
 namespace {
 
@@ -77,11 +80,21 @@ std::string ShowPosition(const BoardPosition& position) {
 
 }  // namespace
 
-const char* const kBoardCommandHelp =
-    "Commands: full | empty | put SQUARE KIND | test KIND FREQUENCY [GAIN] | square BYTE |\n"
-    "          silent on|off | show | help | quit\n"
-    "KIND: EMPTY, WPAWN, WROOK, WKNIGHT, WBISHOP, WKING, WQUEEN, BPAWN .. BQUEEN, PIECE1 .. "
-    "PIECE3 or a code;\nSQUARE: a1 .. h8 or 0 .. 63 (0 is a8).";
+std::string BoardCommandHelp() {
+    std::string text =
+        "Commands: full | empty | put SQUARE KIND | test KIND FREQUENCY [GAIN] | square BYTE |\n"
+        "          silent on|off | show | help | quit\n"
+        "KIND: EMPTY, WPAWN, WROOK, WKNIGHT, WBISHOP, WKING, WQUEEN, BPAWN .. BQUEEN, PIECE1 .. "
+        "PIECE3 or a code;\nSQUARE: a1 .. h8 or 0 .. 63 (0 is a8).\n"
+        "Frequencies inside the bands of examples/ZRstandaard.ini:";
+    for (std::size_t code = 1; code < kExampleFrequencies.size(); ++code) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%s %s %g", code % 6 == 1 ? "\n " : "", kKindNames[code],
+                      kExampleFrequencies[code]);
+        text += entry;
+    }
+    return text + "\n`test EMPTY 0` takes the piece off the test square.";
+}
 
 CommandResult RunBoardCommand(BoardSimulator& board, const std::string& line) {
     std::istringstream in(line);
@@ -113,7 +126,7 @@ CommandResult RunBoardCommand(BoardSimulator& board, const std::string& line) {
         return {false, ShowPosition(board.Position())};
     }
     if (is("help", 0, 0)) {
-        return {false, kBoardCommandHelp};
+        return {false, BoardCommandHelp()};
     }
     if (is("put", 2, 2)) {
         const std::optional<int> square = ParseSquare(args[0]);
@@ -145,5 +158,5 @@ CommandResult RunBoardCommand(BoardSimulator& board, const std::string& line) {
         board.SetSilent(args[0] == "on");
         return {false, args[0] == "on" ? "board silent" : "board answering"};
     }
-    return {false, "not understood: " + line + "\n" + kBoardCommandHelp};
+    return {false, "not understood: " + line + "\n" + BoardCommandHelp()};
 }

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
         PortLink link(PortLinkFolder(), name, board.DevicePath());
         std::cout << "Simulated board on " << name << " (" << board.DevicePath() << "), link "
                   << link.Path().string() << "\n"
-                  << kBoardCommandHelp << std::endl;
+                  << BoardCommandHelp() << std::endl;
 
         std::string pending;
         bool inputOpen = true;

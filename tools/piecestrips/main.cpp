@@ -1,5 +1,7 @@
-// Makes the chess diagram's four piece strips and writes them as BMP files, strip32.bmp to
-// strip80.bmp, into a folder (src/chessdiagram/strips is where the build takes them from).
+// Makes the chess diagram's piece strips and writes them as BMP files, strip<cell>.bmp for each
+// cell size of PIECE_STRIP_CELLS (src/chessdiagram/strips/PieceStripCells.cmake), into a folder.
+// src/chessdiagram/strips is where the build takes them from; the build target
+// piecestrips-update rewrites them there.
 //
 //   piecestrips <output folder> [<folder for PNG previews>]
 //
@@ -12,8 +14,8 @@
 // rows white pieces, their masks, black pieces, their masks. Image rows use exactly white for the
 // white pieces' fill, the black pieces' inner lines and the background, and exactly black for the
 // white pieces' outlines and the black pieces' bodies. In a mask white is transparent and every
-// other colour opaque; both mask rows are the same. The 32- and 40-pixel strips are 4-bit BMP
-// files and soften the edges with grey and silver; the 64- and 80-pixel strips are 1-bit.
+// other colour opaque; both mask rows are the same. Strips of cells up to 40 pixels are 4-bit BMP
+// files and soften the edges with grey and silver; larger ones are 1-bit.
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -31,6 +33,11 @@ namespace {
 
 constexpr int kSupersample = 8;
 constexpr int kColumns = 6;
+
+// Small pieces need their edges softened to stay recognisable.
+constexpr bool FourBitStrip(int cell) {
+    return cell <= 40;
+}
 
 enum Shade : std::uint8_t { kBlack, kGrey, kSilver, kWhite };
 
@@ -423,7 +430,7 @@ struct Strip {
 };
 
 Strip MakeStrip(int cell) {
-    const bool sixteen = cell <= 40;
+    const bool sixteen = FourBitStrip(cell);
     Strip strip{cell, std::vector<Shade>(size_t(6) * cell * 4 * cell, kWhite)};
     const int width = kColumns * cell;
     for (int column = 0; column < kColumns; ++column) {
@@ -454,7 +461,7 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 // white; rows bottom-up, each padded to 4 bytes.
 std::vector<std::uint8_t> EncodeBmp(const Strip& strip) {
     const int width = kColumns * strip.cell, height = 4 * strip.cell;
-    const bool four_bits = strip.cell <= 40;
+    const bool four_bits = FourBitStrip(strip.cell);
     const int bits = four_bits ? 4 : 1;
     const int colours = four_bits ? 16 : 2;
     const std::uint32_t stride = ((width * bits + 31) / 32) * 4;
@@ -536,7 +543,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: piecestrips <output folder> [<preview folder>]\n");
         return 2;
     }
-    for (int cell : {32, 40, 64, 80}) {
+    for (int cell : {PIECE_STRIP_CELLS}) {
         const Strip strip = MakeStrip(cell);
         const QString bmp = QString("%1/strip%2.bmp").arg(argv[1]).arg(cell);
         if (!WriteFile(bmp, EncodeBmp(strip))) {
