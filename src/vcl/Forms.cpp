@@ -1,16 +1,17 @@
 #include "Forms.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMenuBar>
-#include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 #include "Application.h"
 #include "Exceptions.h"
 #include "Menus.h"
 #include "QtText.h"
+#include "ScreenArea.h"
 
 class FormWindow : public QWidget {
 public:
@@ -60,25 +61,15 @@ bool TitleBarOn(const Frame& frame, const QRect& area) {
            overlap >= std::min(frame.width, kTitleBarGrip);
 }
 
-// The largest free area any screen has; empty without screens.
-QSize LargestFreeArea() {
-    QSize largest;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        for (const QScreen* screen : QGuiApplication::screens())
-            largest = largest.expandedTo(screen->availableGeometry().size());
-    }
-    return largest;
-}
-
-// The free area (without panels and docks) of the screen that holds the frame's title bar, or
-// of the primary screen when none does.
+// The free area of the screen that holds the frame's title bar, or of the primary screen when
+// none does; empty without screens.
 QRect AreaForTitleBar(const Frame& frame) {
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (TitleBarOn(frame, screen->availableGeometry()))
-            return screen->availableGeometry();
+    const std::vector<QRect> areas = FreeScreenAreas();
+    for (const QRect& area : areas) {
+        if (TitleBarOn(frame, area))
+            return area;
     }
-    QScreen* primary = QGuiApplication::primaryScreen();
-    return primary ? primary->availableGeometry() : QRect();
+    return areas.empty() ? QRect() : areas.front();
 }
 }  // namespace
 
@@ -124,7 +115,7 @@ void TForm::SetClientWidth(int width) {
 }
 
 void TForm::SetClientHeight(int height) {
-    SetHeight(height + MenuHeight());
+    SetHeight(static_cast<int>(std::min(0ll + height + MenuHeight(), 0ll + INT_MAX)));
 }
 
 void TForm::SetMenu(TMainMenu* menu) {
@@ -181,21 +172,25 @@ void TForm::ColorChanged() {
     }
 }
 
+QMargins TForm::FrameMargins() const {
+    return window_->windowHandle() ? window_->windowHandle()->frameMargins() : QMargins();
+}
+
 void TForm::SetBounds(int left, int top, int width, int height) {
-    // As the desktop does, no window is made larger than a screen can show, so that no size
-    // beyond it reaches the layout of the controls.
-    const QSize largest = LargestFreeArea();
-    if (!largest.isEmpty()) {
-        width = std::min(width, largest.width());
-        height = std::min(height, largest.height());
-    }
-    TWinControl::SetBounds(left, top, width, height);
+    // Bounds may come from any stored 32-bit value. As the desktop does, no window is made larger
+    // than a screen can show, so that no size beyond it reaches the layout of the controls, and
+    // no position lies so far off that adding a size or a frame to it overflows.
+    const QSize largest =
+        LargestWindowInside(FrameMargins()).value_or(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    TWinControl::SetBounds(std::clamp(left, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                           std::clamp(top, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                           std::clamp(width, 0, largest.width()),
+                           std::clamp(height, 0, largest.height()));
 }
 
 void TForm::FitToScreen() {
     window_->winId();  // the frame the desktop adds is known once the window exists
-    const QMargins margins =
-        window_->windowHandle() ? window_->windowHandle()->frameMargins() : QMargins();
+    const QMargins margins = FrameMargins();
     const long long frameWidth = margins.left() + margins.right();
     const long long frameHeight = margins.top() + margins.bottom();
     Frame frame{GetLeft(), GetTop(), GetWidth() + frameWidth, GetHeight() + frameHeight};

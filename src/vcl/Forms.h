@@ -1,5 +1,6 @@
 #pragma once
 // A top-level window with an optional main menu above its client area.
+#include <QMargins>
 #include <QPointer>
 #include <functional>
 #include <string>
@@ -23,7 +24,9 @@ public:
     explicit TForm(TComponent* owner);
     ~TForm() override;
 
-    // The size is kept within the largest free area of a screen, as the desktop keeps it.
+    // The size is kept within the largest free area of a screen, less the window's frame, as the
+    // desktop keeps it; a negative size counts as 0, and a position lies within QWIDGETSIZE_MAX of
+    // the origin, so that any 32-bit values may be given.
     void SetBounds(int left, int top, int width, int height) override;
 
     QWidget* ClientWidget() const override;
@@ -70,6 +73,7 @@ private:
     void LayoutWindow();
     void FitToScreen();
     int MenuHeight() const;
+    QMargins FrameMargins() const;
 
     FormWindow* window_;
     QWidget* client_;

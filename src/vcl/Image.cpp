@@ -1,20 +1,7 @@
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 
 #include "ExtCtrls.h"
-
-namespace {
-// A stretched picture is never shown larger than the largest screen, in device pixels.
-QSize LargestScreen() {
-    QSize largest;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        for (const QScreen* screen : QGuiApplication::screens())
-            largest = largest.expandedTo(screen->geometry().size() * screen->devicePixelRatio());
-    }
-    return largest;
-}
-}  // namespace
+#include "ScreenArea.h"
 
 class ImageView : public QWidget {
 public:
@@ -49,7 +36,8 @@ TImage::TImage(TComponent* owner) : TControl(owner, new ImageView(this)) {
 
 void TImage::SetStretch(bool stretch) {
     stretch_ = stretch;
-    picture_.SetLargestShownSize(stretch ? LargestScreen() : QSize());
+    // A stretched picture is never shown larger than a window's inside can be.
+    picture_.SetLargestShownSize(stretch ? LargestWindowInside().value_or(QSize()) : QSize());
     Invalidate();
 }
 

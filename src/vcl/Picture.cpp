@@ -1,7 +1,5 @@
 #include "Picture.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "AsciiCase.h"
@@ -20,14 +18,6 @@ std::string LowerExtension(const std::string& path) {
 }
 }  // namespace
 
-std::optional<TPicture::FileVersion> TPicture::VersionOf(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    return FileVersion{info.st_dev, info.st_ino, info.st_size,
-                       info.st_mtim.tv_sec * 1'000'000'000ll + info.st_mtim.tv_nsec};
-}
-
 void TPicture::LoadFromFile(const std::string& fileName) {
     const std::string path = NativePath(fileName);
     const std::string extension = LowerExtension(path);
@@ -35,18 +25,37 @@ void TPicture::LoadFromFile(const std::string& fileName) {
         extension != ".jfif") {
         throw EInvalidGraphic("Unknown picture file extension (" + extension + ")");
     }
-    // Taken before reading: a file changed while it is read shows a newer version next time.
-    const std::optional<FileVersion> version = VersionOf(path);
-    if (version && version == loaded_ && largestShown_ == loadedFor_)
+    // Taken before reading: a file changed while it is read is read again next time.
+    const std::optional<FileIdentity> file = RegularFileIdentity(path);
+    std::optional<Source> source;
+    if (file)
+        source = Source{*file, largestShown_};
+    if (source && source == loaded_)
         return;
+    if (source && source == undecodable_)
+        std::rethrow_exception(decodeFailure_);
+    try {
+        ReadAndDecode(path, fileName, file ? &*file : nullptr);
+    } catch (const EJPEG&) {
+        // A file that cannot be read is tried again each time; one that does not decode only
+        // once it changed, since decoding a large one takes long.
+        undecodable_ = source;
+        decodeFailure_ = std::current_exception();
+        throw;
+    }
+    loaded_ = source;
+    if (OnChange)
+        OnChange();
+}
+
+void TPicture::ReadAndDecode(const std::string& path, const std::string& fileName,
+                             const FileIdentity* file) {
+    if (file && static_cast<std::uint64_t>(file->size) >= kJpegDecodingMemory)
+        throw EJPEG("JPEG error: file too large to decode");
     const auto bytes = ReadWholeFile(path);
     if (!bytes)
         throw EFOpenError("Cannot open file \"" + fileName + "\"");
     QSize size;
     image_ = DecodeJpeg(*bytes, largestShown_, &size);
     size_ = size;
-    loaded_ = version;
-    loadedFor_ = largestShown_;
-    if (OnChange)
-        OnChange();
 }

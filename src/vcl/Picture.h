@@ -1,13 +1,14 @@
 #pragma once
 // The picture a TImage shows, loaded from a file.
-#include <sys/types.h>
 #include <QImage>
 #include <QSize>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "Exceptions.h"
+#include "FileIdentity.h"
 
 class EFOpenError : public Exception {
 public:
@@ -18,9 +19,10 @@ class TPicture {
 public:
     // Loads a JPEG file (.jpg, .jpeg, .jpe, .jfif, any case); the name may be in the Windows form
     // and is looked up ignoring case (NativePath). A file that cannot be read raises EFOpenError,
-    // another extension EInvalidGraphic, a file that does not decode EJPEG. On any failure the
-    // picture stays as it was. The file the picture holds already, unchanged since (the same
-    // file, size and modification time), is not decoded again.
+    // another extension EInvalidGraphic, a file that does not decode (or would take more memory
+    // than a decoding may) EJPEG. On any failure the picture stays as it was. A file is read and
+    // decoded again only when it changed since (FileIdentity): the file the picture holds already
+    // is not, and one that did not decode the last time fails again at once, the same way.
     void LoadFromFile(const std::string& fileName);
 
     // The picture is never shown larger than this (stretched into an area on a screen), so a
@@ -36,19 +38,19 @@ public:
     std::function<void()> OnChange;
 
 private:
-    // What identifies the contents of a file without reading it.
-    struct FileVersion {
-        dev_t device;
-        ino_t inode;
-        off_t size;
-        long long modifiedNs;
-        bool operator==(const FileVersion&) const = default;
+    // A file as a load found it, and the largest shown size it was decoded for.
+    struct Source {
+        FileIdentity file;
+        QSize largestShown;
+        bool operator==(const Source&) const = default;
     };
-    static std::optional<FileVersion> VersionOf(const std::string& path);
+    void ReadAndDecode(const std::string& path, const std::string& fileName,
+                       const FileIdentity* file);
 
     QImage image_;
     QSize size_;
     QSize largestShown_;
-    std::optional<FileVersion> loaded_;  // the file the picture holds
-    QSize loadedFor_;                    // the largest shown size it was decoded for
+    std::optional<Source> loaded_;       // what the picture holds
+    std::optional<Source> undecodable_;  // the last file that did not decode
+    std::exception_ptr decodeFailure_;   // and what it raised
 };

@@ -1,3 +1,6 @@
+#include "FileWatch.h"
+#include "Jpeg.h"
+#include "JpegFiles.h"
 #include "MessageBoxes.h"
 #include "PieceTestFixture.h"
 
@@ -41,10 +44,13 @@ TEST_F(PieceTestPhotograph, AMissingPhotographIsReportedOncePerJudgedPieceAndThe
 
     WritePhotograph("Walnut/Wbishop.jpg", WBISHOP);
     std::filesystem::resize_file(work / "Walnut/Wbishop.jpg", 40);  // no longer a whole JPEG
-    for (int code : {WPAWN, WBISHOP}) {
+    const std::uint64_t decodings = JpegDecodingsBegun();
+    std::size_t boxes = 0;
+    // The broken photograph is reported at every placement, though decoded only at the first.
+    for (int code : {WPAWN, WBISHOP, WBISHOP}) {
         Place(code);
         Measure(code, FrequencyAt(code, 60));  // later reports of the piece open no box
-        ASSERT_EQ(closer.Boxes().size(), code == WPAWN ? 1u : 2u);
+        ASSERT_EQ(closer.Boxes().size(), ++boxes);
         const ShownBox& box = closer.Boxes().back();
         EXPECT_EQ(box.caption, "Error");
         EXPECT_EQ(box.text, "No image found");
@@ -52,6 +58,41 @@ TEST_F(PieceTestPhotograph, AMissingPhotographIsReportedOncePerJudgedPieceAndThe
         EXPECT_EQ(PhotographCode(), WKNIGHT);
         EXPECT_TRUE(Judged);
     }
+    EXPECT_EQ(JpegDecodingsBegun() - decodings, 1u);
+}
+
+// The empty square is reported every half second. Its photograph, when it does not decode (a
+// large progressive file cut short), is tried at the first report only: the reports after it
+// neither read nor decode the file, and the photograph shown before stays, silently, until the
+// file changes.
+TEST_F(PieceTestPhotograph, APhotographThatDoesNotDecodeIsTriedOnceUntilItChanges) {
+    StartWith();
+    BoxCloser closer;
+    Place(WKNIGHT);
+    const std::string empty = work / "Standard/Empty.jpg";
+    const std::string truncated = FirstHalf(ShadedJpeg(4000, 3000, true));
+    work.Write("Standard/Empty.jpg", truncated);
+    const auto time = std::filesystem::last_write_time(empty);
+
+    std::uint64_t decodings = JpegDecodingsBegun();
+    Measure(EMPTY, 150);
+    EXPECT_EQ(JpegDecodingsBegun() - decodings, 1u);
+    FileAccessWatch watch(empty);
+    decodings = JpegDecodingsBegun();
+    for (int report = 0; report < 3; ++report)
+        Measure(EMPTY, 150);
+    EXPECT_EQ(JpegDecodingsBegun() - decodings, 0u);
+    EXPECT_EQ(watch.TakeAccesses(), 0);
+    EXPECT_EQ(PhotographCode(), WKNIGHT);
+
+    // Copied over with its times kept: another picture, the same size and modification time.
+    WaitForNextChangeTime(empty);
+    WritePhotograph("Standard/Empty.jpg", BKING);
+    std::filesystem::resize_file(empty, truncated.size());
+    std::filesystem::last_write_time(empty, time);
+    Measure(EMPTY, 150);
+    EXPECT_EQ(PhotographCode(), BKING);
+    EXPECT_TRUE(closer.Boxes().empty());
 }
 
 // The empty square is reported every half second; its photograph is read again only when the file

@@ -246,11 +246,14 @@ TEST_F(SettingsTest, StoredBoundsAreBroughtOntoTheScreenAndTheShownOnesAreSaved)
         DWORD left, top, width, height;
         bool asStored;
     };
-    const DWORD most = 2147483647, all = 4294967295;
+    // 2147483648 reads as the most negative int.
+    const DWORD most = 2147483647, least = 2147483648, all = 4294967295;
     const Case cases[] = {
         {"ordinary", 30, 40, 600, 500, true},
         {"100000 x 100000", 60, 50, 100000, 100000, false},
         {"all 2147483647", most, most, most, most, false},
+        {"size 2147483648", 30, 40, least, least, false},
+        {"position 2147483648", least, least, 600, 500, false},
         {"all 4294967295", all, all, all, all, false},
         {"far off the screen", 100000, DWORD(-5000), 600, 500, false},
     };

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <climits>
 
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
@@ -46,6 +49,34 @@ TEST(Form, ClientAreaLiesBelowTheMenuWhicheverIsSetFirst) {
         EXPECT_GT(form->GetHeight(), 578) << "the window holds the menu bar too";
         EXPECT_EQ(form->ClientWidget()->geometry(), QRect(0, form->GetHeight() - 578, 784, 578));
     }
+}
+
+// Bounds may come from any 32-bit value. The window, frame included, is never larger than the
+// free area of a screen, and no size goes below 0; the client area's height never does either.
+TEST(Form, AnySizeIsKeptWithinTheFreeAreaOfTheScreen) {
+    MenuForm shown;
+    shown.form.SetMenu(shown.menu);
+    shown.form.Show();
+    const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
+    struct Case {
+        int left, top, width, height;
+    } cases[] = {
+        {0, 0, INT_MAX, INT_MAX},
+        {INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+        {INT_MAX, INT_MAX, -1, -1},
+        {10, 10, 100000, 300},
+    };
+    for (const Case& c : cases) {
+        shown.form.SetBounds(c.left, c.top, c.width, c.height);
+        const QSize frame = shown.form.Widget()->frameGeometry().size();
+        EXPECT_LE(frame.width(), area.width()) << c.width;
+        EXPECT_LE(frame.height(), area.height()) << c.height;
+        EXPECT_EQ(shown.form.GetWidth(), shown.form.Widget()->width());
+        EXPECT_GE(shown.form.GetClientHeight(), 0);
+        EXPECT_EQ(shown.form.GetClientHeight(), shown.form.ClientWidget()->height());
+    }
+    shown.form.SetClientHeight(INT_MAX);
+    EXPECT_LE(shown.form.Widget()->frameGeometry().height(), area.height());
 }
 
 TEST(Form, MenuEntriesCarryTheirAccessKeysAndRunTheirHandlers) {

@@ -9,9 +9,13 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <functional>
 
 #include "ExtCtrls.h"
+#include "FileWatch.h"
 #include "Jpeg.h"
+#include "JpegFiles.h"
+#include "ResidentMemory.h"
 #include "TempFolder.h"
 
 namespace {
@@ -114,9 +118,10 @@ QRgb ShownCentre(TImage& image) {
 }
 }  // namespace
 
-// A picture is decoded again only when its file is another version: another file, size or
-// modification time. A file rewritten in place with its size and time kept is taken as the same.
-TEST(Picture, AFileIsDecodedAgainOnlyWhenItChanged) {
+// A picture is read and decoded again only when its file is another version: another file, size,
+// modification time or status change time. A rewrite in place that puts the old size and
+// modification time back is another version too.
+TEST(Picture, AFileIsReadAndDecodedAgainOnlyWhenItChanged) {
     TempFolder folder;
     const QRgb red = qRgb(220, 20, 20), blue = qRgb(20, 20, 220), green = qRgb(20, 200, 20);
     // Three files of one size: JPEG decoding stops at the end-of-image marker.
@@ -134,25 +139,121 @@ TEST(Picture, AFileIsDecodedAgainOnlyWhenItChanged) {
     ASSERT_TRUE(Near(ShownCentre(image), red));
     const auto time = std::filesystem::last_write_time(file);
 
-    folder.Write("photo.jpg", contents[1]);
-    std::filesystem::last_write_time(file, time);
-    image.Picture()->LoadFromFile(file);
-    EXPECT_TRUE(Near(ShownCentre(image), red)) << "the same version: not read again";
-
-    std::filesystem::last_write_time(file, time + std::chrono::seconds(1));
-    image.Picture()->LoadFromFile(file);
-    EXPECT_TRUE(Near(ShownCentre(image), blue)) << "a new modification time";
-
-    // Replaced by another file with the same size and time.
-    const std::string other = folder.Write("other.jpg", contents[2]);
-    std::filesystem::last_write_time(other, time + std::chrono::seconds(1));
-    std::filesystem::rename(other, file);
-    image.Picture()->LoadFromFile(file);
-    EXPECT_TRUE(Near(ShownCentre(image), green)) << "another file";
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool decoded;
+        QRgb shown;
+    };
+    const Step steps[] = {
+        {"unchanged", [] {}, false, red},
+        {"rewritten in place, its size and modification time put back",
+         [&] {
+             folder.Write("photo.jpg", contents[1]);
+             std::filesystem::last_write_time(file, time);
+         },
+         true, blue},
+        {"a new modification time",
+         [&] { std::filesystem::last_write_time(file, time + std::chrono::seconds(1)); }, true,
+         blue},
+        {"replaced by another file of the same size and time",
+         [&] {
+             const std::string other = folder.Write("other.jpg", contents[2]);
+             std::filesystem::last_write_time(other, time + std::chrono::seconds(1));
+             std::filesystem::rename(other, file);
+         },
+         true, green},
+    };
+    for (const Step& step : steps) {
+        WaitForNextChangeTime(file);
+        step.change();
+        FileAccessWatch watch(file);
+        const std::uint64_t decodings = JpegDecodingsBegun();
+        image.Picture()->LoadFromFile(file);
+        EXPECT_EQ(JpegDecodingsBegun() - decodings, step.decoded ? 1u : 0u) << step.what;
+        if (!step.decoded) {
+            EXPECT_EQ(watch.TakeAccesses(), 0) << step.what;
+        }
+        EXPECT_TRUE(Near(ShownCentre(image), step.shown)) << step.what;
+    }
 
     std::filesystem::remove(file);
     EXPECT_THROW(image.Picture()->LoadFromFile(file), EFOpenError);
     EXPECT_TRUE(Near(ShownCentre(image), green));
+}
+
+// A file that does not decode fails again at once, the same way, neither read nor decoded until
+// it changes. A truncated progressive file is costly to try: every scan comes before any row.
+TEST(Picture, AFileThatDoesNotDecodeIsNotTriedAgainUntilItChanges) {
+    TempFolder folder;
+    const QRgb red = qRgb(220, 20, 20), blue = qRgb(20, 20, 220);
+    const std::string truncated = FirstHalf(ShadedJpeg(1600, 1200, true));
+    std::string replacement = OneColourJpeg(blue);
+    ASSERT_LT(replacement.size(), truncated.size());
+    replacement.resize(truncated.size(), '\0');
+    const std::string file = folder.Write("photo.jpg", truncated);
+    const auto time = std::filesystem::last_write_time(file);
+    TImage image(nullptr);
+    image.SetBounds(0, 0, 80, 60);
+    image.SetStretch(true);
+    image.Picture()->LoadFromFile(folder.Write("shown.jpg", OneColourJpeg(red)));
+
+    const auto failure = [&] {
+        try {
+            image.Picture()->LoadFromFile(file);
+        } catch (const EJPEG& error) {
+            return error.Message();
+        }
+        return std::string("no EJPEG");
+    };
+    std::uint64_t decodings = JpegDecodingsBegun();
+    const std::string first = failure();
+    EXPECT_EQ(JpegDecodingsBegun() - decodings, 1u);
+    ASSERT_NE(first, "no EJPEG");
+    FileAccessWatch watch(file);
+    for (int again = 0; again < 2; ++again) {
+        decodings = JpegDecodingsBegun();
+        EXPECT_EQ(failure(), first);
+        EXPECT_EQ(JpegDecodingsBegun() - decodings, 0u);
+        EXPECT_EQ(watch.TakeAccesses(), 0);
+        EXPECT_TRUE(Near(ShownCentre(image), red));
+    }
+
+    // Rewritten in place with a picture of the same size, the old modification time put back.
+    WaitForNextChangeTime(file);
+    folder.Write("photo.jpg", replacement);
+    std::filesystem::last_write_time(file, time);
+    image.Picture()->LoadFromFile(file);
+    EXPECT_TRUE(Near(ShownCentre(image), blue));
+}
+
+// A decoding that would need more memory than a decoding may hold fails as a file that does not
+// decode, before it takes that memory; a picture that fits the bound decodes.
+TEST(Picture, APictureNeedingTooMuchMemoryIsRefusedBeforeTakingIt) {
+    // Grey, 16000 x 4000 and progressive: 128 MB of coefficients, and the picture itself adds
+    // 192 MB when whole but a few when stretched into a screen.
+    TempFolder folder;
+    const std::string file =
+        folder.Write("wide.jpg", ShadedJpeg(16000, 4000, true, QImage::Format_Grayscale8));
+    if (!ResetPeakResident())
+        GTEST_SKIP() << "the kernel does not let the peak resident memory be reset";
+    const long allowedKb = static_cast<long>(kJpegDecodingMemory >> 10);
+    TImage image(nullptr);
+    image.SetBounds(0, 0, 80, 60);
+    for (const bool stretch : {false, true}) {
+        image.SetStretch(stretch);
+        const long before = ProcessStatusKb("VmRSS");
+        ResetPeakResident();
+        bool decoded = true;
+        try {
+            image.Picture()->LoadFromFile(file);
+        } catch (const EJPEG&) {
+            decoded = false;
+        }
+        const long tookKb = ProcessStatusKb("VmHWM") - before;
+        EXPECT_EQ(decoded, stretch) << "stretched " << stretch;
+        EXPECT_LT(tookKb, stretch ? allowedKb : allowedKb / 8) << "stretched " << stretch;
+    }
 }
 
 // A stretched picture larger than the screen is decoded at a smaller scale that is still larger
