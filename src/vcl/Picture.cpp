@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "AsciiCase.h"
-#include "WholeFile.h"
 #include "Jpeg.h"
+#include "WholeFile.h"
 #include "WinPath.h"
 
 namespace {
