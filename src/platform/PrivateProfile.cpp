@@ -7,16 +7,14 @@
 
 #include "AtomicFile.h"
 #include "PrivateProfileFile.h"
+#include "PrivateProfileReader.h"
 #include "WinPath.h"
 
 namespace {
 std::optional<std::string> ReadValue(LPCSTR section, LPCSTR key, LPCSTR fileName) {
     if (!section || !key || !fileName)
         return std::nullopt;
-    auto text = ReadWholeFile(NativePath(fileName));
-    if (!text)
-        return std::nullopt;
-    return PrivateProfileFile(std::move(*text)).RawValue(section, key);
+    return ReadPrivateProfileValue(NativePath(fileName), section, key);
 }
 
 std::string WithoutBlanksAndQuotes(std::string value) {
