@@ -1,10 +1,12 @@
-// The reads of a start-up against settings files and registry stores of 10 KB, 1 MB and 10 MB:
+// The reads of a start-up against settings files of 10 KB to 100 MB and registry stores of 10 KB
+// to 10 MB:
 // the 61 private-profile reads the main window makes (band limits, test settings, the piece-sort
 // names, the reference and the first sort loaded twice), and the registry's reads at start and
 // its writes at exit. The bulk of each file is one of three shapes: ordinary entries, empty lines
 // or one long line, placed in the piece-sort section that is read most. peak_rss_MB is the
 // process's peak resident memory after the run; the sizes run from small to large, so its growth
-// from one size to the next is what the larger file cost.
+// from one size to the next is what the larger file cost. minor_faults counts the pages a
+// start-up's reads faulted in: reads whose memory grows with the file show it here first.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -107,12 +109,21 @@ void ReportMemory(benchmark::State& state) {
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+long MinorFaults() {
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void BM_SettingsStartupReads(benchmark::State& state) {
     const auto shape = static_cast<Shape>(state.range(0));
     const std::string path = SettingsFile(shape, static_cast<std::size_t>(state.range(1)));
     state.SetLabel(ShapeNames[shape]);
+    const long faultsBefore = MinorFaults();
     for (auto _ : state)
         StartupReads(path);
+    state.counters["minor_faults"] = benchmark::Counter(
+        static_cast<double>(MinorFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
     ReportMemory(state);
     std::filesystem::remove(path);
 }
@@ -181,8 +192,18 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Unit(benchmark::kMillisecond);
 }
 
+// Settings files also at sizes above the allocator's mapping threshold many times over, where
+// memory that grows with the file costs a fresh mapping and its page faults on every read.
+void SettingsSizes(benchmark::internal::Benchmark* benchmark) {
+    for (int shape : {Entries, EmptyLines, LongLine}) {
+        for (int bytes : {10 << 10, 1 << 20, 10 << 20, 40 << 20, 100 << 20})
+            benchmark->Args({shape, bytes});
+    }
+    benchmark->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
-BENCHMARK(BM_SettingsStartupReads)->Apply(Sizes);
+BENCHMARK(BM_SettingsStartupReads)->Apply(SettingsSizes);
 BENCHMARK(BM_RegistryStartupReads)->Apply(Sizes);
 BENCHMARK(BM_RegistryExitWrites)->Apply(Sizes);

@@ -7,6 +7,7 @@
 
 #include "FileRewrite.h"
 #include "PrivateProfileFile.h"
+#include "PrivateProfileReader.h"
 #include "WholeFile.h"
 #include "WinPath.h"
 
@@ -14,10 +15,7 @@ namespace {
 std::optional<std::string> ReadValue(LPCSTR section, LPCSTR key, LPCSTR fileName) {
     if (!section || !key || !fileName)
         return std::nullopt;
-    auto text = ReadWholeFile(NativePath(fileName));
-    if (!text)
-        return std::nullopt;
-    return PrivateProfileFile(std::move(*text)).RawValue(section, key);
+    return ReadPrivateProfileValue(NativePath(fileName), section, key);
 }
 
 std::string WithoutBlanksAndQuotes(std::string value) {

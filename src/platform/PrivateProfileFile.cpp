@@ -2,40 +2,10 @@
 
 #include <cstring>
 
-#include "AsciiCase.h"
+#include "ProfileLine.h"
 
 namespace {
 constexpr std::size_t npos = std::string::npos;
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    return EqualIgnoringAsciiCase(Trimmed(a), Trimmed(b));
-}
-
-// A header line's section name, or nullopt when the line is no header. A byte-order mark before
-// the first header is skipped.
-std::optional<std::string_view> HeaderName(std::string_view line) {
-    if (line.starts_with(ByteOrderMark))
-        line.remove_prefix(ByteOrderMark.size());
-    line = Trimmed(line);
-    if (!line.starts_with('['))
-        return std::nullopt;
-    line.remove_prefix(1);
-    const std::size_t close = line.find(']');
-    return Trimmed(close == npos ? line : line.substr(0, close));
-}
 
 // Offset of the first `c` in text[from, end), or npos. memchr and memrchr run far faster than a
 // loop over the bytes, which matters for files of millions of empty lines.
@@ -66,33 +36,30 @@ std::string_view PrivateProfileFile::Content(const Line& line) const {
 }
 
 std::size_t PrivateProfileFile::NextHeader(std::size_t from) const {
-    // Only a line whose first byte after blanks (and a byte-order mark) is '[' is a header, so
-    // the search goes from one '[' to the next.
+    // Only lines holding a '[' can be headers, so the search goes from one '[' to the next.
     while (from < text_.size()) {
-        const std::size_t bracket = Find(text_, '[', from, text_.size());
+        const std::size_t bracket = Find(text_, ProfileHeaderOpening, from, text_.size());
         if (bracket == npos)
             break;
-        std::size_t start = bracket;
-        while (start > from && IsBlank(text_[start - 1]))
-            --start;
-        if (start >= from + ByteOrderMark.size() &&
-            std::string_view(text_).substr(start - ByteOrderMark.size(), ByteOrderMark.size()) ==
-                ByteOrderMark) {
-            start -= ByteOrderMark.size();
+        const std::size_t feed = FindBackwards(text_, '\n', from, bracket);
+        const Line line = LineAt(feed == npos ? from : feed + 1);
+        if (JudgeProfileLine(Content(line), /*headersOnly=*/true).kind ==
+            ProfileLineJudge::Kind::Header) {
+            return line.start;
         }
-        if (start == 0 || text_[start - 1] == '\n')
-            return start;
-        from = LineAt(bracket).next;
+        from = line.next;
     }
     return text_.size();
 }
 
+std::string PrivateProfileFile::HeaderName(std::size_t header) const {
+    return JudgeProfileLine(Content(LineAt(header)), /*headersOnly=*/true).name;
+}
+
 std::size_t PrivateProfileFile::FindSection(std::string_view section) const {
-    for (std::size_t at = NextHeader(0); at < text_.size();) {
-        const Line line = LineAt(at);
-        if (SameName(*HeaderName(Content(line)), section))
+    for (std::size_t at = NextHeader(0); at < text_.size(); at = NextHeader(LineAt(at).next)) {
+        if (IsProfileName(HeaderName(at), section))
             return at;
-        at = NextHeader(line.next);
     }
     return npos;
 }
@@ -104,23 +71,17 @@ std::size_t PrivateProfileFile::SectionEnd(std::size_t header) const {
 std::optional<PrivateProfileFile::KeyLine> PrivateProfileFile::FindKey(std::size_t header,
                                                                        std::string_view key) const {
     const std::size_t end = SectionEnd(header);
-    const std::string_view wanted = Trimmed(key);
-    // Every entry has a '=', so the search goes from one '=' to the next; the first '=' after a
-    // line start is the first of its line.
+    // Only lines holding a '=' can be entries, so the search goes from one '=' to the next.
     for (std::size_t from = LineAt(header).next; from < end;) {
-        const std::size_t equals = Find(text_, '=', from, end);
+        const std::size_t equals = Find(text_, ProfileKeyEnd, from, end);
         if (equals == npos)
             break;
         const std::size_t feed = FindBackwards(text_, '\n', from, equals);
-        const std::size_t start = feed == npos ? from : feed + 1;
-        const std::string_view name =
-            Trimmed(std::string_view(text_).substr(start, equals - start));
-        if (!name.starts_with(';') && EqualIgnoringAsciiCase(name, wanted))
-            return KeyLine{LineAt(start), equals};
-        const std::size_t lineEnd = Find(text_, '\n', equals, end);
-        if (lineEnd == npos)
-            break;
-        from = lineEnd + 1;
+        const Line line = LineAt(feed == npos ? from : feed + 1);
+        const ProfileLine judged = JudgeProfileLine(Content(line));
+        if (judged.kind == ProfileLineJudge::Kind::Entry && IsProfileName(judged.name, key))
+            return KeyLine{line, line.start + judged.valueStart - 1};
+        from = line.next;
     }
     return std::nullopt;
 }
@@ -131,11 +92,8 @@ bool PrivateProfileFile::HasSection(std::string_view section) const {
 
 std::vector<std::string> PrivateProfileFile::SectionNames() const {
     std::vector<std::string> names;
-    for (std::size_t at = NextHeader(0); at < text_.size();) {
-        const Line line = LineAt(at);
-        names.emplace_back(*HeaderName(Content(line)));
-        at = NextHeader(line.next);
-    }
+    for (std::size_t at = NextHeader(0); at < text_.size(); at = NextHeader(LineAt(at).next))
+        names.push_back(HeaderName(at));
     return names;
 }
 
@@ -189,7 +147,7 @@ void PrivateProfileFile::SetValue(const std::string& section, const std::string&
     }
     if (const auto entry = FindKey(header, key)) {
         const Line& line = entry->line;
-        const std::string written = std::string(Trimmed(std::string_view(text_).substr(
+        const std::string written = std::string(WithoutProfileBlanks(std::string_view(text_).substr(
                                         line.start, entry->equals - line.start))) +
                                     "=" + value;
         text_.replace(line.start, line.contentEnd - line.start, written);
@@ -201,7 +159,7 @@ void PrivateProfileFile::SetValue(const std::string& section, const std::string&
     std::size_t at = SectionEnd(header);
     while (at > body) {
         const std::size_t previous = PreviousLineStart(at);
-        if (!Trimmed(Content(LineAt(previous))).empty())
+        if (!WithoutProfileBlanks(Content(LineAt(previous))).empty())
             break;
         at = previous;
     }
@@ -227,7 +185,7 @@ bool IsWritableProfileName(const std::string& section, const std::string& key) {
         return false;
     if (section.find(']') != npos || key.find('=') != npos)
         return false;
-    const std::string_view trimmedKey = Trimmed(key);
+    const std::string_view trimmedKey = WithoutProfileBlanks(key);
     return !trimmedKey.starts_with('[') && !trimmedKey.starts_with(';');
 }
 

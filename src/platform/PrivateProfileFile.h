@@ -1,8 +1,8 @@
 #pragma once
 // The text of a private-profile file ("[section]" headers and "key=value" entries), for looking
 // entries up and for changing one entry while every other byte of the file stays as it was.
-// Section and key names compare ignoring ASCII case and the blanks around them. Lines starting
-// with ';' are comments. The first matching section and the first matching key in it count.
+// Lines are judged as ProfileLine.h says. The first matching section and the first matching key
+// in it count.
 // Every lookup and change is one pass over the text at most, and no line is copied: files of many
 // megabytes cost no more than reading them once.
 #include <optional>
@@ -48,6 +48,8 @@ private:
     std::string_view Content(const Line& line) const;
     // Start of the first header line at or after the line start `from`, or the text's size.
     std::size_t NextHeader(std::size_t from) const;
+    // The section name of the header line starting at `header`.
+    std::string HeaderName(std::size_t header) const;
     // Start of the section's header line, or npos.
     std::size_t FindSection(std::string_view section) const;
     // One past the section's last line (the next header or the end of the text).
