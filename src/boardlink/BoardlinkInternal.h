@@ -1,6 +1,8 @@
 #pragma once
 // Module-level state of the board link shared by its source files (and read by its tests).
 // Receivers of the callback use Boardlink.h only.
+#include <optional>
+
 #include "Boardlink.h"
 
 namespace boardlink {
@@ -65,6 +67,8 @@ struct LinkState {
     int ConnectMode = 1;
     const char* ComStatusText = "";
     BYTE LastSentByte = 0;
+    // The last command SendCommand could not put on the line; it goes out before any other byte.
+    std::optional<BYTE> UnsentCommand;
 
     // Receive ring.
     BYTE RxRing[RX_RING_SIZE] = {};
@@ -108,6 +112,7 @@ inline constexpr auto& PortIsOpen = State.PortIsOpen;
 inline constexpr auto& ConnectMode = State.ConnectMode;
 inline constexpr auto& ComStatusText = State.ComStatusText;
 inline constexpr auto& LastSentByte = State.LastSentByte;
+inline constexpr auto& UnsentCommand = State.UnsentCommand;
 
 inline constexpr auto& RxRing = State.RxRing;
 inline constexpr auto& RxWriteIndex = State.RxWriteIndex;
@@ -142,6 +147,9 @@ inline constexpr auto& AnnouncePos = State.AnnouncePos;
 
 // Sets BoardEvent and calls the callback, when one is set.
 void DeliverEvent(BYTE code);
+
+// ComSendByte, telling whether the byte went out.
+bool TrySendByte(BYTE b);
 
 // Appends one received byte; false (and the overflow flag set) once the ring holds its limit.
 inline bool RingStore(BYTE b) {
