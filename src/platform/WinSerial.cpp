@@ -17,6 +17,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "ControllingTerminals.h"
 #include "PortTable.h"
 #include "SerialLineSettings.h"
 
@@ -148,6 +149,11 @@ HANDLE CreateFileA(LPCSTR path, DWORD, DWORD, void*, DWORD creation, DWORD, HAND
     if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || !isatty(fd)) {
         close(fd);
         return Fail(ENOENT);
+    }
+    // The table left out people's terminals; one that became somebody's since is left as it is.
+    if (ControllingTerminals().Contains(info.st_rdev)) {
+        close(fd);
+        return Fail(EACCES);
     }
     // TIOCEXCL turns away other openers, except root; the lock turns away every opener of ours.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
