@@ -87,7 +87,8 @@ struct COMMTIMEOUTS {
 };
 
 // Opens "\\.\NAME" for reading and writing, exclusively. Any other path, a name not in the port
-// table, or a device that is missing or held by another opener gives INVALID_HANDLE_VALUE.
+// table, a device that is missing or held by another opener, or a terminal that has become some
+// process's controlling terminal gives INVALID_HANDLE_VALUE, and nothing of it is changed.
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, void* security, DWORD creation,
                    DWORD flags, HANDLE templ);
 BOOL CloseHandle(HANDLE handle);
