@@ -48,21 +48,22 @@ constexpr int COMPORTISOPENERROR = 5;
 // The receiver of every event of the link: no arguments, no result.
 using BoardEventProc = void (*)();
 
-extern BYTE BoardEvent;
-extern BoardEventProc BoardEventCallback;
+// The variables shared with the receiver name parts of the link's state.
+extern BYTE& BoardEvent;
+extern BoardEventProc& BoardEventCallback;
 
 // Square codes as last reported by the board; index 0 is a8, 63 is h1.
-extern BYTE BoardSquares[64];
+extern BYTE (&BoardSquares)[64];
 
 // Fields of the last piece-test measurement.
-extern int PT_square;
-extern std::uint32_t PT_count;  // count high x 255 + count low
-extern float PT_freq;           // 117965 / PT_count; 0 when the count is 0
-extern int PT_pcode;
-extern int PT_gain;
+extern int& PT_square;
+extern std::uint32_t& PT_count;  // count high x 255 + count low
+extern float& PT_freq;           // 117965 / PT_count; 0 when the count is 0
+extern int& PT_pcode;
+extern int& PT_gain;
 
 // Set while a poll or service step runs; no other call into the link may start meanwhile.
-extern bool LinkBusy;
+extern bool& LinkBusy;
 
 // Port and receive ring.
 int ComInit(const char* path, int mode, BoardEventProc callback);

@@ -25,6 +25,17 @@ void ResetMessageStores() {
     BulkRemaining = 0;
 }
 
+// Writes one byte; when it went out, LastSentByte and BE_SENT tell the receiver.
+bool WriteByte(BYTE b) {
+    DWORD written = 0;
+    WriteFile(ComHandle, &b, 1, &written, nullptr);
+    if (written != 1)
+        return false;
+    LastSentByte = b;
+    DeliverEvent(BE_SENT);
+    return true;
+}
+
 int Fail(int result, const char* text) {
     ComStatusText = text;
     DeliverEvent(BE_COMERROR);
@@ -82,6 +93,7 @@ int ComInit(const char* path, int mode, BoardEventProc callback) {
 
 bool ComClose() {
     PortIsOpen = false;
+    UnsentCommand.reset();  // it was meant for this port's board
     if (ComHandle == nullptr)
         return false;
     const bool closed = CloseHandle(ComHandle);
@@ -103,14 +115,27 @@ void ComReadPending() {
     }
 }
 
-int ComSendByte(unsigned char b) {
+namespace boardlink {
+
+bool TrySendByte(BYTE b) {
     if (!PortIsOpen)
-        return 0;
-    DWORD written = 0;
-    WriteFile(ComHandle, &b, 1, &written, nullptr);
-    if (written != 1)
-        return 0;
-    LastSentByte = b;
-    DeliverEvent(BE_SENT);
+        return false;
+    // A command that found the line full goes first, so the board is in the chosen mode before
+    // it gets a request.
+    if (UnsentCommand) {
+        const BYTE command = *UnsentCommand;
+        UnsentCommand.reset();
+        if (!WriteByte(command)) {
+            UnsentCommand = command;
+            return false;
+        }
+    }
+    return WriteByte(b);
+}
+
+}  // namespace boardlink
+
+int ComSendByte(unsigned char b) {
+    TrySendByte(b);
     return 0;
 }

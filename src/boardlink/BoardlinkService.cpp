@@ -126,8 +126,10 @@ void SendCommand(BYTE b) {
     // A command sent from inside a running step would change BoardEvent under its callback.
     if (LinkBusy)
         return;
+    UnsentCommand.reset();  // this command replaces one still waiting
     ServiceBoard();
-    ComSendByte(b);
+    if (!TrySendByte(b) && PortIsOpen)
+        UnsentCommand = b;
     Sleep(3);
     ServiceBoard();
 }

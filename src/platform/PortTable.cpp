@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "AsciiCase.h"
+#include "ControllingTerminals.h"
 #include "NaturalOrder.h"
 #include "SerialDiscovery.h"
 #include "WinPath.h"
@@ -52,19 +53,50 @@ bool InTerminalClass(dev_t device) {
     return !error && subsystem.filename() == "tty";
 }
 
-bool Later(const timespec& a, const timespec& b) {
-    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+PortLinkState Judge(const fs::path& link, const ControllingTerminals& inUse) {
+    struct stat linkInfo {};
+    if (lstat(link.c_str(), &linkInfo) != 0 || !S_ISLNK(linkInfo.st_mode)) {
+        return PortLinkState::NotAPort;
+    }
+    std::error_code error;
+    const fs::path target = fs::canonical(link, error);
+    if (error) {
+        // A pseudo-terminal goes when its program ends; any other missing device may come back.
+        fs::path written = fs::read_symlink(link, error);
+        if (error) {
+            return PortLinkState::NotAPort;
+        }
+        written = link.parent_path() / written;  // an absolute target stays as it is
+        return OnPseudoTerminalFileSystem(written.parent_path()) ? PortLinkState::Stale
+                                                                 : PortLinkState::NotAPort;
+    }
+    struct stat targetInfo {};
+    if (stat(target.c_str(), &targetInfo) != 0 || !S_ISCHR(targetInfo.st_mode) ||
+        major(targetInfo.st_rdev) == kTerminalAliasMajor) {
+        return PortLinkState::NotAPort;
+    }
+    if (!OnPseudoTerminalFileSystem(target) && !InTerminalClass(targetInfo.st_rdev)) {
+        return PortLinkState::NotAPort;
+    }
+    return inUse.Contains(targetInfo.st_rdev) ? PortLinkState::InUse : PortLinkState::Terminal;
+}
+
+// A discovered device that is somebody's terminal (a serial console someone is logged in on).
+bool IsInUse(const SerialDeviceInfo& device, const ControllingTerminals& inUse) {
+    struct stat info {};
+    return stat(device.devicePath.c_str(), &info) == 0 && S_ISCHR(info.st_mode) &&
+           inUse.Contains(info.st_rdev);
 }
 
 // The symbolic links of the folder whose names may be port names and whose targets are terminals,
 // in natural order of their names. Of names that differ only in case, the first counts.
-std::vector<SerialDeviceInfo> LinkedPorts() {
+std::vector<SerialDeviceInfo> LinkedPorts(const ControllingTerminals& inUse) {
     std::vector<SerialDeviceInfo> ports;
     std::error_code error;
     for (fs::directory_iterator it(PortLinkFolder(), error), end; !error && it != end;
          it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (!IsSafePortName(name) || JudgePortLink(it->path()) != PortLinkState::Terminal) {
+        if (!IsSafePortName(name) || Judge(it->path(), inUse) != PortLinkState::Terminal) {
             continue;
         }
         std::error_code entryError;
@@ -108,6 +140,32 @@ bool NameIn(const std::vector<SerialDeviceInfo>& ports, std::string_view name) {
                        [&](const auto& port) { return SameName(port.portName, name); });
 }
 
+std::vector<SerialDeviceInfo> TableOf(const ControllingTerminals& inUse) {
+    std::vector<SerialDeviceInfo> table = LinkedPorts(inUse);
+    const std::size_t linkCount = table.size();
+    for (SerialDeviceInfo& device : DiscoveredPorts(table)) {
+        auto linkToIt = std::find_if(table.begin(), table.begin() + linkCount, [&](const auto& p) {
+            return p.devicePath == device.devicePath;
+        });
+        if (linkToIt != table.begin() + linkCount) {
+            // A link to a discovered device describes it as discovery does, under the link's name.
+            linkToIt->description = device.description;
+            linkToIt->manufacturer = device.manufacturer;
+            linkToIt->location = device.location;
+            linkToIt->isUsb = device.isUsb;
+            continue;
+        }
+        if (IsSafePortName(device.portName) && !NameIn(table, device.portName) &&
+            !IsInUse(device, inUse)) {
+            table.push_back(std::move(device));
+        }
+    }
+    for (std::size_t i = 0; i < linkCount; ++i) {
+        table[i].friendlyName = table[i].description + " (" + table[i].portName + ")";
+    }
+    return table;
+}
+
 }  // namespace
 
 bool IsSafePortName(std::string_view name) {
@@ -128,58 +186,11 @@ fs::path PortLinkFolder() {
 }
 
 PortLinkState JudgePortLink(const fs::path& link) {
-    struct stat linkInfo {};
-    if (lstat(link.c_str(), &linkInfo) != 0 || !S_ISLNK(linkInfo.st_mode)) {
-        return PortLinkState::NotAPort;
-    }
-    std::error_code error;
-    const fs::path target = fs::canonical(link, error);
-    if (error) {
-        // A pseudo-terminal goes when its program ends; any other missing device may come back.
-        fs::path written = fs::read_symlink(link, error);
-        if (error) {
-            return PortLinkState::NotAPort;
-        }
-        written = link.parent_path() / written;  // an absolute target stays as it is
-        return OnPseudoTerminalFileSystem(written.parent_path()) ? PortLinkState::Stale
-                                                                 : PortLinkState::NotAPort;
-    }
-    struct stat targetInfo {};
-    if (stat(target.c_str(), &targetInfo) != 0 || !S_ISCHR(targetInfo.st_mode) ||
-        major(targetInfo.st_rdev) == kTerminalAliasMajor) {
-        return PortLinkState::NotAPort;
-    }
-    if (OnPseudoTerminalFileSystem(target)) {
-        // A pseudo-terminal is made before the link to it; one made later took a freed number.
-        return Later(targetInfo.st_ctim, linkInfo.st_mtim) ? PortLinkState::Stale
-                                                           : PortLinkState::Terminal;
-    }
-    return InTerminalClass(targetInfo.st_rdev) ? PortLinkState::Terminal : PortLinkState::NotAPort;
+    return Judge(link, ControllingTerminals());
 }
 
 std::vector<SerialDeviceInfo> ListPortTable() {
-    std::vector<SerialDeviceInfo> table = LinkedPorts();
-    const std::size_t linkCount = table.size();
-    for (SerialDeviceInfo& device : DiscoveredPorts(table)) {
-        auto linkToIt = std::find_if(table.begin(), table.begin() + linkCount, [&](const auto& p) {
-            return p.devicePath == device.devicePath;
-        });
-        if (linkToIt != table.begin() + linkCount) {
-            // A link to a discovered device describes it as discovery does, under the link's name.
-            linkToIt->description = device.description;
-            linkToIt->manufacturer = device.manufacturer;
-            linkToIt->location = device.location;
-            linkToIt->isUsb = device.isUsb;
-            continue;
-        }
-        if (IsSafePortName(device.portName) && !NameIn(table, device.portName)) {
-            table.push_back(std::move(device));
-        }
-    }
-    for (std::size_t i = 0; i < linkCount; ++i) {
-        table[i].friendlyName = table[i].description + " (" + table[i].portName + ")";
-    }
-    return table;
+    return TableOf(ControllingTerminals());
 }
 
 std::optional<std::string> DevicePathForWindowsPath(std::string_view path) {
@@ -200,10 +211,11 @@ std::optional<std::string> DevicePathForWindowsPath(std::string_view path) {
         return std::nullopt;
     };
     // Links first, so that opening a linked port does not walk the machine's devices.
-    if (std::optional<std::string> linked = find(LinkedPorts())) {
+    const ControllingTerminals inUse;
+    if (std::optional<std::string> linked = find(LinkedPorts(inUse))) {
         return linked;
     }
-    return find(ListPortTable());
+    return find(TableOf(inUse));
 }
 
 void SetDeviceSource(DeviceSource source) {

@@ -2,7 +2,8 @@
 // The port table: port names ("COM3") and the device files behind them. Explicit entries come from
 // a folder of symbolic links named after ports (TAMBERLOW_PORT_LINKS, else
 // $XDG_CONFIG_HOME/tamberlow/ports) whose targets are terminals; then the serial devices found on
-// the machine, each under a COMn name that stays the same from run to run.
+// the machine, each under a COMn name that stays the same from run to run. A terminal that is
+// some process's controlling terminal is a person's and never stands in the table.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -40,15 +41,17 @@ bool IsSafePortName(std::string_view name);
 // (~/.config/tamberlow/ports).
 std::filesystem::path PortLinkFolder();
 
-// What an entry of the link folder stands for, judged from the file system alone: nothing behind
-// the link is opened.
+// What an entry of the link folder stands for, judged from the file system and the process table
+// alone: nothing behind the link is opened.
 enum class PortLinkState {
     // A symbolic link to a terminal device: a serial line, a USB adapter, a pseudo-terminal.
     Terminal,
-    // A link to a pseudo-terminal that is gone, or newer than the link: its program (a simulated
-    // board killed without a chance to remove its link) has ended, and the number may now be
-    // somebody else's terminal.
+    // A link to a pseudo-terminal that is gone: its program (a simulated board killed without a
+    // chance to remove its link) has ended.
     Stale,
+    // A link to a terminal that is some process's controlling terminal: somebody's terminal
+    // window or login, which a link left behind may reach once the number is handed on.
+    InUse,
     // Anything else: not a symbolic link, a device that is not there or no terminal (/dev/null),
     // or a terminal that is no line of its own (/dev/tty, /dev/console, /dev/ptmx).
     NotAPort,

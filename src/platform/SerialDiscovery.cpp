@@ -84,15 +84,29 @@ void DescribeUsb(DiscoveredSerialDevice& found, const UsbParent& usb) {
                          : "usb " + vendor + ":" + product + " " + Printable(serial) + " " + interface;
 }
 
+// The devices the kernel writes its console to ("tty0 ttyS0"): board commands must not go there.
+std::vector<std::string> ActiveConsoles(const fs::path& ttyClassFolder) {
+    std::ifstream in(ttyClassFolder / "console" / "active");
+    std::vector<std::string> names;
+    for (std::string name; in >> name;) {
+        names.push_back(name);
+    }
+    return names;
+}
+
 }  // namespace
 
 std::vector<DiscoveredSerialDevice> ScanSerialDevices(const fs::path& ttyClassFolder,
                                                       const fs::path& deviceFolder) {
     std::vector<DiscoveredSerialDevice> devices;
+    const std::vector<std::string> consoles = ActiveConsoles(ttyClassFolder);
     std::error_code error;
     for (fs::directory_iterator it(ttyClassFolder, error), end; !error && it != end;
          it.increment(error)) {
         const std::string name = it->path().filename().string();
+        if (std::find(consoles.begin(), consoles.end(), name) != consoles.end()) {
+            continue;
+        }
         const bool usbSerial = StartsWith(name, "ttyUSB");
         const bool usbModem = StartsWith(name, "ttyACM");
         const bool bluetooth = StartsWith(name, "rfcomm");

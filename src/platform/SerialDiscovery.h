@@ -14,7 +14,8 @@ struct DiscoveredSerialDevice {
 };
 
 // USB adapters (ttyUSB*, ttyACM*), Bluetooth links (rfcomm*) and the serial ports present on the
-// board (ttyS*, ttyAMA* whose port type is known), ordered by kernel name.
+// board (ttyS*, ttyAMA* whose port type is known), ordered by kernel name. The devices of the
+// kernel's console are left out.
 std::vector<DiscoveredSerialDevice> ScanSerialDevices(
     const std::filesystem::path& ttyClassFolder = "/sys/class/tty",
     const std::filesystem::path& deviceFolder = "/dev");

@@ -12,10 +12,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <unordered_set>
 
+#include "ControllingTerminals.h"
 #include "PortTable.h"
 #include "SerialLineSettings.h"
 
@@ -108,8 +110,24 @@ int MillisecondsLeft(const std::optional<Clock::time_point>& deadline) {
     return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
 }
 
-std::optional<Clock::time_point> DeadlineAfter(std::uint64_t milliseconds) {
+Clock::time_point DeadlineAfter(std::uint64_t milliseconds) {
     return Clock::now() + std::chrono::milliseconds(milliseconds);
+}
+
+std::function<void(int)>& WaitWatcher() {
+    static std::function<void(int)> watcher;
+    return watcher;
+}
+
+void WatchWait(int limitMs) {
+    std::function<void(int)> watcher;
+    {
+        std::lock_guard lock(PortsMutex());
+        watcher = WaitWatcher();
+    }
+    if (watcher) {
+        watcher(limitMs);
+    }
 }
 
 }  // namespace
@@ -131,6 +149,11 @@ HANDLE CreateFileA(LPCSTR path, DWORD, DWORD, void*, DWORD creation, DWORD, HAND
     if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || !isatty(fd)) {
         close(fd);
         return Fail(ENOENT);
+    }
+    // The table left out people's terminals; one that became somebody's since is left as it is.
+    if (ControllingTerminals().Contains(info.st_rdev)) {
+        close(fd);
+        return Fail(EACCES);
     }
     // TIOCEXCL turns away other openers, except root; the lock turns away every opener of ours.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -250,8 +273,9 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DWORD* written,
     }
     const COMMTIMEOUTS& t = port->timeouts;
     const bool noTimeOut = t.WriteTotalTimeoutMultiplier == 0 && t.WriteTotalTimeoutConstant == 0;
-    // A line found stalled is not waited for again until it takes bytes.
-    const std::optional<Clock::time_point> deadline =
+    // Without a time-out the limit counts from the last byte the line took; a line found stalled
+    // is not waited for again until it takes bytes.
+    Clock::time_point deadline =
         noTimeOut ? DeadlineAfter(port->stalled ? 0 : kUndrainedLineLimitMs)
                   : DeadlineAfter(std::uint64_t{t.WriteTotalTimeoutMultiplier} * toWrite +
                                   t.WriteTotalTimeoutConstant);
@@ -263,6 +287,10 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DWORD* written,
         const ssize_t n = ::write(port->fd, bytes + done, toWrite - done);
         if (n > 0) {
             done += static_cast<DWORD>(n);
+            port->stalled = false;
+            if (noTimeOut) {
+                deadline = DeadlineAfter(kUndrainedLineLimitMs);
+            }
             continue;
         }
         if (n < 0 && errno == EINTR) {
@@ -272,10 +300,16 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DWORD* written,
             failed = true;
             break;
         }
-        pollfd p{port->fd, POLLOUT, 0};
-        const int ready = poll(&p, 1, MillisecondsLeft(deadline));
-        if (ready == 0) {
+        const int wait = MillisecondsLeft(deadline);
+        if (wait == 0) {
             timedOut = true;  // a short write
+            break;
+        }
+        WatchWait(wait);
+        pollfd p{port->fd, POLLOUT, 0};
+        const int ready = poll(&p, 1, wait);
+        if (ready == 0) {
+            timedOut = true;
             break;
         }
         if (ready < 0 ? errno != EINTR : (p.revents & POLLOUT) == 0) {
@@ -283,8 +317,8 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DWORD* written,
             break;
         }
     }
-    if (noTimeOut) {
-        port->stalled = timedOut && done == 0;
+    if (noTimeOut && timedOut) {
+        port->stalled = true;
     }
     if (written != nullptr) {
         *written = done;
@@ -294,6 +328,11 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DWORD* written,
         return 0;
     }
     return 1;
+}
+
+void SetWriteWaitWatcher(std::function<void(int limitMs)> watcher) {
+    std::lock_guard lock(PortsMutex());
+    WaitWatcher() = std::move(watcher);
 }
 
 BOOL GetCommState(HANDLE handle, DCB* dcb) {

@@ -1,6 +1,8 @@
 #pragma once
 // Windows-style serial port functions on termios. A device path is "\\.\NAME" with NAME in the port
 // table (PortTable.h); the port is raw from the moment it opens and held exclusively until closed.
+#include <functional>
+
 #include "WinTypes.h"
 
 constexpr DWORD GENERIC_READ = 0x80000000u;
@@ -73,9 +75,9 @@ struct DCB {
 
 // Read and write time-outs in milliseconds. A read with ReadIntervalTimeout = MAXDWORD and both
 // read totals 0 returns at once with what has arrived. Write totals of 0 mean no time-out for a
-// line that drains; one that takes nothing for half a second is stalled, and the write returns
-// with what went out (a write time-out). Until the line takes bytes again, later writes without
-// time-out do not wait for it.
+// line that drains, however slowly; one that takes nothing for half a second is stalled, and the
+// write returns with what went out (a write time-out). Until the line takes bytes again, later
+// writes do not wait for it.
 struct COMMTIMEOUTS {
     DWORD ReadIntervalTimeout = 0;
     DWORD ReadTotalTimeoutMultiplier = 0;
@@ -85,7 +87,8 @@ struct COMMTIMEOUTS {
 };
 
 // Opens "\\.\NAME" for reading and writing, exclusively. Any other path, a name not in the port
-// table, or a device that is missing or held by another opener gives INVALID_HANDLE_VALUE.
+// table, a device that is missing or held by another opener, or a terminal that has become some
+// process's controlling terminal gives INVALID_HANDLE_VALUE, and nothing of it is changed.
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, void* security, DWORD creation,
                    DWORD flags, HANDLE templ);
 BOOL CloseHandle(HANDLE handle);
@@ -95,3 +98,7 @@ BOOL GetCommState(HANDLE handle, DCB* dcb);
 BOOL SetCommState(HANDLE handle, DCB* dcb);
 BOOL GetCommTimeouts(HANDLE handle, COMMTIMEOUTS* timeouts);
 BOOL SetCommTimeouts(HANDLE handle, COMMTIMEOUTS* timeouts);
+
+// Tests watch the waits of writes for room on a line: called before each wait with the longest it
+// may last, in milliseconds. An empty function ends the watching.
+void SetWriteWaitWatcher(std::function<void(int limitMs)> watcher);

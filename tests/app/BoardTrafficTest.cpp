@@ -95,6 +95,22 @@ TEST_F(BoardTrafficTest, PageChangesSwitchTheRequestsResetTheCountersAndLog) {
     EXPECT_EQ(Form1->ButtonTelDeze->GetCaption(), "Stop counting");
 }
 
+// The worker chooses the piece test while the board has stopped reading: once it reads again, the
+// page's command reaches it before the measurement requests.
+TEST_F(BoardTrafficTest, APageChosenDuringAStallReachesTheBoardFirstOnceItReadsAgain) {
+    TestSquare = 0x1C;
+    ASSERT_TRUE(port.StopTakingBytes());
+    ChoosePage("Piece Test");
+    EXPECT_TRUE(LogLines().back().ends_with(",1")) << LogLines().back();
+    Form1->Timer3Timer(nullptr);  // a request that finds the line full as well
+
+    ASSERT_TRUE(port.TakeBytesAgain());
+    Form1->Timer3Timer(nullptr);
+    Form1->Timer3Timer(nullptr);
+    ASSERT_TRUE(Board().WaitForReceived(3));
+    EXPECT_EQ(Sent(), (Bytes{0x25, 0x1C, 0x1C}));
+}
+
 TEST_F(BoardTrafficTest, TimersRequestReportsAndMeasurementsButNotDuringALinkCall) {
     TestSquare = 0x1C1;
     Form1->Timer2Timer(nullptr);

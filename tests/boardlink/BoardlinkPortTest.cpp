@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -178,6 +179,58 @@ TEST_F(BoardlinkPortTest, OverflowKeepsTheLimitAndTheLinkRecovers) {
     ASSERT_TRUE(Board().Send(BoardSimulator::BoardMessage(Board().Position())));
     EXPECT_EQ(PollForEvents(), std::vector<BYTE>{BE_BOARD});
     EXPECT_TRUE(std::equal(BoardSquares, BoardSquares + 64, Board().Position().begin()));
+}
+
+// A board that stopped taking bytes, on an open port whose connection bytes it has taken.
+class StalledBoardTest : public BoardlinkTest {
+protected:
+    void SetUp() override {
+        BoardlinkTest::SetUp();
+        ASSERT_EQ(ComInit(port_.WindowsPath().c_str(), 1, RecordEvent), COMOK);
+        SendCommand(0x90);
+        ASSERT_TRUE(Board().WaitForReceived(2));
+        Board().ClearReceived();
+        Board().SetSilent(true);  // what reaches it is all that counts here
+        ASSERT_TRUE(port_.StopTakingBytes());
+    }
+    BoardSimulator& Board() { return port_.Board(); }
+    // Two measurement requests, once the board takes bytes again; what it received.
+    Bytes RequestsAfterTheStall() {
+        Events().clear();
+        ComSendByte(0x1C);
+        ComSendByte(0x1C);
+        Board().WaitForReceived(3);
+        Board().Pump(20);
+        return Board().Received();
+    }
+
+    SimulatedBoardPort port_;
+};
+
+// Once the board reads again, the last page command given during the stall reaches it before any
+// other byte, and only once.
+TEST_F(StalledBoardTest, ThePageCommandGoesFirstOnceTheBoardReadsAgain) {
+    SendCommand(0x25);
+    ComSendByte(0x1C);  // a request that finds the line full as well
+    ASSERT_TRUE(port_.TakeBytesAgain());
+    EXPECT_EQ(RequestsAfterTheStall(), (Bytes{0x25, 0x1C, 0x1C}));
+    EXPECT_EQ(Events(), std::vector<BYTE>(3, BE_SENT));
+}
+
+TEST_F(StalledBoardTest, OfTwoPageChangesOnlyTheLastGoesOut) {
+    SendCommand(0x25);
+    SendCommand(0x90);
+    ASSERT_TRUE(port_.TakeBytesAgain());
+    EXPECT_EQ(RequestsAfterTheStall(), (Bytes{0x90, 0x1C, 0x1C}));
+}
+
+TEST_F(StalledBoardTest, ANewPortForgetsTheCommand) {
+    SendCommand(0x25);
+    ComClose();  // closing drops what the line still held toward the board
+    ASSERT_EQ(ComInit(port_.WindowsPath().c_str(), 1, RecordEvent), COMOK);
+    const Bytes received = RequestsAfterTheStall();
+    EXPECT_EQ(std::count(received.begin(), received.end(), 0x25), 0);
+    EXPECT_EQ(std::count(received.begin(), received.end(), 0x1C), 2);
 }
 
 // ComInit keeps its mode as an unsigned number: negative modes count as large ones.

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "LeftBehindLink.h"
 #include "PortTable.h"
 #include "TempFolder.h"
+#include "TerminalSession.h"
 #include "WinSerial.h"
 
 extern char** environ;
@@ -124,13 +126,18 @@ TEST_F(BoardsimLinkTest, EveryEndThatCanBeCaughtRemovesTheLink) {
 }
 
 TEST_F(BoardsimLinkTest, KilledWithSigkillAndStartedAgainUnderTheSameNameItWorks) {
+    int portSide = -1;
     {
         Boardsim killed("BOARD");
         ASSERT_TRUE(killed.WaitUntilReady()) << killed.Output();
+        // The terminal's file goes with its program, its number only once no side of it is open:
+        // held here, the number is not handed to another program meanwhile.
+        portSide = open(fs::read_symlink(Link()).c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(portSide, 0);
         killed.End(SIGKILL);
     }
     ASSERT_TRUE(fs::is_symlink(Link()));
-    AgeLink(Link(), 60);  // it ran a while before it was killed
+    EXPECT_EQ(JudgePortLink(Link()), PortLinkState::Stale);
     EXPECT_EQ(ListPortTable().size(), 0u);
 
     Boardsim board("BOARD");
@@ -149,5 +156,27 @@ TEST_F(BoardsimLinkTest, KilledWithSigkillAndStartedAgainUnderTheSameNameItWorks
     EXPECT_EQ(reply, (std::vector<std::uint8_t>{0x86, 0x00, 67})) << "the board answers";
     CloseHandle(port);
     EXPECT_EQ(board.End(SIGTERM), 0);
+    close(portSide);
+}
+
+// A link under the name that leads to a live terminal is somebody's: another board's, whose
+// terminal was opened up for a worker's account long after the link was made, or a person's
+// terminal window. The board does not start under that name, and the link stays.
+TEST_F(BoardsimLinkTest, ALinkToALiveTerminalIsNeverTakenOver) {
+    BoardSimulator otherBoard;
+    BoardSimulator window;
+    TerminalSession person(window.DevicePath());
+    for (const std::string& terminal : {otherBoard.DevicePath(), window.DevicePath()}) {
+        SCOPED_TRACE(terminal);
+        fs::create_symlink(terminal, Link());
+        AgeLink(Link(), 600);
+        ASSERT_EQ(chmod(terminal.c_str(), 0666), 0);
+
+        Boardsim board("BOARD");
+        EXPECT_FALSE(board.WaitUntilReady());
+        EXPECT_EQ(board.End(0), 1 << 8) << board.Output();
+        EXPECT_EQ(fs::read_symlink(Link()), terminal);
+        fs::remove(Link());
+    }
 }
 }  // namespace

@@ -1,7 +1,18 @@
 // The port table: links named after ports first, then the discovered devices.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +21,8 @@
 #include "LeftBehindLink.h"
 #include "PortTable.h"
 #include "TempFolder.h"
+#include "TerminalSession.h"
+#include "WinSerial.h"
 
 namespace fs = std::filesystem;
 
@@ -92,17 +105,149 @@ TEST_F(PortTableTest, EntriesThatCannotBePortsAreLeftOut) {
         << "a device that is away may come back";
 }
 
-TEST_F(PortTableTest, ALinkLeftBehindByAKilledSimulatorIsLeftOut) {
+HANDLE OpenPort(const std::string& name) {
+    return CreateFileA(("\\\\.\\" + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+}
+
+// Opens the port and writes a byte to the board behind it; true when the board took it.
+bool ReachesTheBoard(const std::string& name, BoardSimulator& board) {
+    HANDLE port = OpenPort(name);
+    if (port == INVALID_HANDLE_VALUE)
+        return false;
+    board.ClearReceived();
+    const unsigned char byte = 0x42;
+    DWORD written = 0;
+    const bool reached =
+        WriteFile(port, &byte, 1, &written, nullptr) && written == 1 && board.WaitForReceived(1);
+    CloseHandle(port);
+    return reached;
+}
+
+// The settings of a terminal, as its master side reports them.
+std::string Settings(const BoardSimulator& terminal) {
+    termios tio{};
+    tcgetattr(terminal.MasterFd(), &tio);
+    return std::to_string(tio.c_iflag) + " " + std::to_string(tio.c_oflag) + " " +
+           std::to_string(tio.c_cflag) + " " + std::to_string(tio.c_lflag);
+}
+
+// Runs `body` in a child process that has given up root for an ordinary user's uid and gives its
+// exit status; -1 when the child could not become that user.
+int AsOrdinaryUser(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(99);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) != 99 ? WEXITSTATUS(status) : -1;
+}
+
+// A link to a simulated board's terminal stays a port whatever is done to the terminal's mode,
+// owner and times, or to the link's time.
+TEST_F(PortTableTest, ALinkedTerminalStaysAPortWhateverHappensToItsTimesAndOwner) {
     Discover({});
+    const std::string terminal = Terminal();
+    BoardSimulator& board = *terminals_.back();
+    board.SetSilent(true);
+    Link("COM5", terminal);
+    const fs::path link = links_ / "COM5";
+    const bool root = geteuid() == 0;
+    const struct {
+        const char* what;
+        std::function<int()> change;
+    } changes[] = {
+        {"opened up for everybody", [&] { return chmod(terminal.c_str(), 0666); }},
+        {"given to another user", [&] { return root ? chown(terminal.c_str(), 12345, 12345) : 0; }},
+        {"minutes of traffic",
+         [&] {
+             const timespec later[2] = {{time(nullptr) + 600, 0}, {time(nullptr) + 600, 0}};
+             return utimensat(AT_FDCWD, terminal.c_str(), later, 0);
+         }},
+        {"a link made long ago", [&] { return AgeLink(link, 3600), 0; }},
+        {"a clock stepped back", [&] { return AgeLink(link, -7200), 0; }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        ASSERT_EQ(change.change(), 0) << strerror(errno);
+        EXPECT_EQ(JudgePortLink(link), PortLinkState::Terminal);
+        EXPECT_EQ(Names(ListPortTable()), std::vector<std::string>{"COM5"});
+        EXPECT_TRUE(ReachesTheBoard("COM5", board));
+    }
+    if (!root)
+        return;  // the ordinary user's case has run
+    // A worker's account reaches a board whose simulator runs as somebody else.
+    fs::permissions(links_.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+    EXPECT_EQ(AsOrdinaryUser([&] {
+                  if (Names(ListPortTable()) != std::vector<std::string>{"COM5"})
+                      return 1;
+                  return ReachesTheBoard("COM5", board) ? 0 : 2;
+              }),
+              0);
+}
+
+// Watches a device file for being opened.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::string& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(inotify_add_watch(fd_, path.c_str(), IN_OPEN), 0) << path;
+    }
+    ~OpenWatch() { close(fd_); }
+    bool Opened() const {
+        char events[sizeof(inotify_event) + 256];
+        return read(fd_, events, sizeof events) > 0;
+    }
+
+private:
+    int fd_;
+};
+
+// Somebody's terminal: a terminal window (a session leads on it) behind a link, the terminal that
+// took over the number of a killed simulator's terminal behind the link it left (dated ahead of
+// the clock), and a serial console somebody is logged in on. None is listed or opened, and none
+// gets a byte or a changed setting. A link whose terminal is gone fails as a missing device.
+TEST_F(PortTableTest, PeoplesTerminalsAreNeitherListedNorOpenedNorTouched) {
+    BoardSimulator window;
+    TerminalSession windowUser(window.DevicePath());
+    Link("COM5", window.DevicePath());
     LeftBehindLink left(links_.Path(), "COM8");
-    EXPECT_EQ(JudgePortLink(left.Path()), PortLinkState::Stale);
+    AgeLink(left.Path(), -3600);
+    BoardSimulator console;
+    TerminalSession consoleUser(console.DevicePath());
+    Discover({Device("COM3", console.DevicePath())});
     Link("COM9", "/dev/pts/999999");  // its terminal gone, the number not taken again
-    EXPECT_EQ(JudgePortLink(links_ / "COM9"), PortLinkState::Stale);
     Link("COM7", Terminal());
 
+    const struct {
+        const char* name;
+        BoardSimulator& terminal;
+    } people[] = {{"COM5", window}, {"COM8", left.NewTerminal()}, {"COM3", console}};
+    std::vector<std::string> settings;
+    std::vector<std::unique_ptr<OpenWatch>> watches;
+    for (const auto& person : people) {
+        settings.push_back(Settings(person.terminal));
+        watches.push_back(std::make_unique<OpenWatch>(person.terminal.DevicePath()));
+    }
+    EXPECT_EQ(JudgePortLink(links_ / "COM5"), PortLinkState::InUse);
+    EXPECT_EQ(JudgePortLink(left.Path()), PortLinkState::InUse);
+    EXPECT_EQ(JudgePortLink(links_ / "COM9"), PortLinkState::Stale);
     EXPECT_EQ(Names(ListPortTable()), std::vector<std::string>{"COM7"});
-    EXPECT_EQ(DevicePathForWindowsPath(R"(\\.\COM8)"), std::nullopt);
-    EXPECT_EQ(left.NewTerminal().Pump(20), 0u);
+    for (const char* name : {"COM5", "COM8", "COM3", "COM9"}) {
+        errno = 0;
+        EXPECT_EQ(OpenPort(name), INVALID_HANDLE_VALUE) << name;
+        EXPECT_EQ(errno, ENOENT) << name << ": fails as a missing device does";
+    }
+    for (std::size_t i = 0; i < std::size(people); ++i) {
+        SCOPED_TRACE(people[i].name);
+        EXPECT_FALSE(watches[i]->Opened());
+        EXPECT_EQ(people[i].terminal.Pump(20), 0u);
+        EXPECT_EQ(Settings(people[i].terminal), settings[i]);
+    }
 }
 
 TEST_F(PortTableTest, DiscoveredDevicesNeitherShadowNorRepeatALink) {

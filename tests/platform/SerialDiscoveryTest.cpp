@@ -91,6 +91,17 @@ TEST_F(SerialDiscoveryTest, TakesOnlySerialPortsThatArePresent) {
     EXPECT_EQ(names, (std::vector<std::string>{"rfcomm0", "ttyS1", "ttyS10"}));
 }
 
+TEST_F(SerialDiscoveryTest, LeavesOutTheKernelConsole) {
+    for (const char* name : {"ttyS0", "ttyS1"}) {
+        AddTty(name, "platform/serial8250");
+        root_.Write(std::string("sys/class/tty/") + name + "/type", "4\n");
+    }
+    root_.Write("sys/class/tty/console/active", "tty0 ttyS0\n");
+    const std::vector<DiscoveredSerialDevice> devices = Scan();
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].kernelName, "ttyS1");
+}
+
 TEST_F(SerialDiscoveryTest, AMissingSysfsFindsNothing) {
     EXPECT_TRUE(ScanSerialDevices(root_ / "nowhere", root_ / "dev").empty());
 }

@@ -281,17 +281,27 @@ TEST_F(SerialPortTest, AVanishedBoardGivesFailedReadsAndWritesAndNeverAHang) {
 
 TEST_F(SerialPortTest, AWriteToABoardThatStoppedReadingGivesUpAndTheLineGoesOnAfterwards) {
     OpenAsTheLinkDoes();  // no write time-out
+    std::vector<int> waits;
+    SetWriteWaitWatcher([&](int limitMs) { waits.push_back(limitMs); });
     ASSERT_TRUE(port_.StopTakingBytes());
     const unsigned char request = 0x42;
-    for (const char* write : {"the first write waits for the line", "a later one does not"}) {
-        DWORD written = 7;
-        EXPECT_TRUE(WriteFile(handle_, &request, 1, &written, nullptr)) << write;
-        EXPECT_EQ(written, 0u) << write;
-    }
-    SetTimeouts({MAXDWORD, 0, 0, 0, 20});  // a time-out of its own
     DWORD written = 7;
     EXPECT_TRUE(WriteFile(handle_, &request, 1, &written, nullptr));
     EXPECT_EQ(written, 0u);
+    EXPECT_FALSE(waits.empty()) << "the first write waits for the line";
+    for (int limit : waits)
+        EXPECT_LE(limit, 500);
+    waits.clear();
+    written = 7;
+    EXPECT_TRUE(WriteFile(handle_, &request, 1, &written, nullptr));
+    EXPECT_EQ(written, 0u);
+    EXPECT_TRUE(waits.empty()) << "a later one does not wait at all";
+
+    SetTimeouts({MAXDWORD, 0, 0, 0, 20});  // a time-out of its own
+    EXPECT_TRUE(WriteFile(handle_, &request, 1, &written, nullptr));
+    EXPECT_EQ(written, 0u);
+    EXPECT_FALSE(waits.empty());
+    SetWriteWaitWatcher({});
 
     SetTimeouts({MAXDWORD, 0, 0, 0, 0});
     ASSERT_TRUE(port_.TakeBytesAgain());
@@ -301,6 +311,33 @@ TEST_F(SerialPortTest, AWriteToABoardThatStoppedReadingGivesUpAndTheLineGoesOnAf
     ASSERT_TRUE(Board().WaitForReceived(1));
     EXPECT_EQ(Board().Received(), std::vector<unsigned char>{0x42});
     EXPECT_EQ(Read(100), BoardSimulator::BoardMessage(Board().Position()));
+}
+
+// A reader that takes 2 KB every 50 ms: the line never stands still for long, however long the
+// whole write takes.
+TEST_F(SerialPortTest, AWriteWithoutTimeOutGoesOnWhileTheLineDrainsSlowly) {
+    OpenAsTheLinkDoes();
+    std::vector<unsigned char> sent(100000);
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        sent[i] = static_cast<unsigned char>(i * 7 + i / 256);
+    std::vector<unsigned char> arrived;
+    std::thread reader([&] {
+        const int master = Board().MasterFd();
+        unsigned char chunk[2048];
+        for (int quietRounds = 0; arrived.size() < sent.size() && quietRounds < 40;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const ssize_t n = read(master, chunk, sizeof chunk);
+            quietRounds = n > 0 ? 0 : quietRounds + 1;
+            if (n > 0)
+                arrived.insert(arrived.end(), chunk, chunk + n);
+        }
+    });
+    DWORD written = 0;
+    EXPECT_TRUE(
+        WriteFile(handle_, sent.data(), static_cast<DWORD>(sent.size()), &written, nullptr));
+    reader.join();
+    EXPECT_EQ(written, sent.size());
+    EXPECT_TRUE(arrived == sent) << arrived.size() << " bytes arrived";
 }
 
 TEST_F(SerialPortTest, AReadWaitingWithoutTimeOutEndsWhenTheBoardVanishes) {

@@ -44,4 +44,5 @@ LeftBehindLink::LeftBehindLink(const fs::path& folder, const std::string& name)
         fs::create_symlink(terminal_->DevicePath(), link_);
         AgeLink(link_, 60);
     }
+    person_ = std::make_unique<TerminalSession>(terminal_->DevicePath());
 }

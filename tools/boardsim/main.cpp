@@ -3,6 +3,7 @@
 //   boardsim [--name PORT] [--square BYTE] [--full] [--trace]
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BoardCommands.h"
 #include "BoardSimulator.h"
@@ -38,28 +40,32 @@ void CatchStopSignals() {
     signal(SIGPIPE, SIG_IGN);
 }
 
-// A link of this name that a board killed before it could remove it left behind.
-void RemoveStaleLink(const std::string& name) {
-    const std::filesystem::path link = PortLinkFolder() / name;
-    if (JudgePortLink(link) == PortLinkState::Stale) {
-        std::error_code ignored;
-        std::filesystem::remove(link, ignored);
-    }
+// A link to a pseudo-terminal that is gone belongs to no running program: a simulated board keeps
+// its terminal for as long as it runs. Such a link, left by a board killed before it could remove
+// it, gives way; anything else under the name is somebody's and stays.
+bool GivesWay(const std::filesystem::path& entry) {
+    struct stat info {};
+    return lstat(entry.c_str(), &info) != 0 || JudgePortLink(entry) == PortLinkState::Stale;
 }
 
-bool NameTaken(const std::string& name) {
-    for (const SerialDeviceInfo& port : ListPortTable()) {
+// Why `name` cannot be this board's, or "" when it can.
+std::string WhyTaken(const std::string& name, const std::vector<SerialDeviceInfo>& table) {
+    for (const SerialDeviceInfo& port : table) {
         if (strcasecmp(port.portName.c_str(), name.c_str()) == 0) {
-            return true;
+            return name + " is already a port";
         }
     }
-    return false;
+    const std::filesystem::path entry = PortLinkFolder() / name;
+    if (!GivesWay(entry)) {
+        return entry.string() + " is there already (remove it if it was left behind)";
+    }
+    return "";
 }
 
-std::string FreePortName() {
+std::string FreePortName(const std::vector<SerialDeviceInfo>& table) {
     for (int n = 1; n < 1000; ++n) {
         const std::string name = "COM" + std::to_string(n);
-        if (!NameTaken(name)) {
+        if (WhyTaken(name, table).empty()) {
             return name;
         }
     }
@@ -107,17 +113,25 @@ int main(int argc, char** argv) {
     }
     CatchStopSignals();
     try {
+        const std::vector<SerialDeviceInfo> table = ListPortTable();
         if (name.empty()) {
-            name = FreePortName();
+            name = FreePortName(table);
         }
         if (!IsSafePortName(name)) {
             std::cerr << "boardsim: a port name is 1 to " << kMaxPortNameLength
                       << " letters, digits, '_' or '-'\n";
             return 2;
         }
-        if (NameTaken(name)) {
-            std::cerr << "boardsim: " << name << " is already a port\n";
+        if (const std::string why = WhyTaken(name, table); !why.empty()) {
+            std::cerr << "boardsim: " << why << "\n";
             return 1;
+        }
+        // Before the board's own terminal is made, which may take the gone terminal's number, and
+        // judged again at once, as another board may have come meanwhile.
+        const std::filesystem::path entry = PortLinkFolder() / name;
+        if (JudgePortLink(entry) == PortLinkState::Stale) {
+            std::error_code ignored;
+            std::filesystem::remove(entry, ignored);
         }
         BoardSimulator board;
         board.SetWaitForDelivery(false);
@@ -128,7 +142,6 @@ int main(int argc, char** argv) {
         if (squareSet.reply.rfind("not understood", 0) == 0) {
             return Usage();
         }
-        RemoveStaleLink(name);
         PortLink link(PortLinkFolder(), name, board.DevicePath());
         std::cout << "Simulated board on " << name << " (" << board.DevicePath() << "), link "
                   << link.Path().string() << "\n"
