@@ -1,10 +1,8 @@
 // The port table: links named after ports first, then the discovered devices.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AsUnprivilegedUser.h"
 #include "BoardSimulator.h"
 #include "LeftBehindLink.h"
 #include "PortTable.h"
@@ -132,20 +131,6 @@ std::string Settings(const BoardSimulator& terminal) {
            std::to_string(tio.c_cflag) + " " + std::to_string(tio.c_lflag);
 }
 
-// Runs `body` in a child process that has given up root for an ordinary user's uid and gives its
-// exit status; -1 when the child could not become that user.
-int AsOrdinaryUser(const std::function<int()>& body) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(99);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) != 99 ? WEXITSTATUS(status) : -1;
-}
-
 // A link to a simulated board's terminal stays a port whatever is done to the terminal's mode,
 // owner and times, or to the link's time.
 TEST_F(PortTableTest, ALinkedTerminalStaysAPortWhateverHappensToItsTimesAndOwner) {
@@ -180,15 +165,11 @@ TEST_F(PortTableTest, ALinkedTerminalStaysAPortWhateverHappensToItsTimesAndOwner
     if (!root)
         return;  // the ordinary user's case has run
     // A worker's account reaches a board whose simulator runs as somebody else.
-    fs::permissions(links_.Path(), fs::perms::owner_all | fs::perms::group_read |
-                                       fs::perms::group_exec | fs::perms::others_read |
-                                       fs::perms::others_exec);
-    EXPECT_EQ(AsOrdinaryUser([&] {
-                  if (Names(ListPortTable()) != std::vector<std::string>{"COM5"})
-                      return 1;
-                  return ReachesTheBoard("COM5", board) ? 0 : 2;
-              }),
-              0);
+    LetUnprivilegedUserIn(links_.Path());
+    EXPECT_TRUE(AsUnprivilegedUser([&] {
+        EXPECT_EQ(Names(ListPortTable()), std::vector<std::string>{"COM5"});
+        EXPECT_TRUE(ReachesTheBoard("COM5", board));
+    }));
 }
 
 // Watches a device file for being opened.
