@@ -38,6 +38,7 @@ struct DecoderState {
 };
 
 // Poll and service steps.
+constexpr BYTE kOpeningByte = 0x40;  // before the first command after every opening in mode 1
 constexpr DWORD SILENCE_MS = 5000;
 constexpr DWORD RESYNC_SILENCE_MS = 4000;
 constexpr DWORD SETTLE_MS = 900;
@@ -67,7 +68,9 @@ struct LinkState {
     int ConnectMode = 1;
     const char* ComStatusText = "";
     BYTE LastSentByte = 0;
-    // The last command SendCommand could not put on the line; it goes out before any other byte.
+    // The opening byte and the last command SendCommand could not put on the line; they go out, in
+    // that order, before any other byte.
+    bool OpeningUnsent = false;
     std::optional<BYTE> UnsentCommand;
 
     // Receive ring.
@@ -112,6 +115,7 @@ inline constexpr auto& PortIsOpen = State.PortIsOpen;
 inline constexpr auto& ConnectMode = State.ConnectMode;
 inline constexpr auto& ComStatusText = State.ComStatusText;
 inline constexpr auto& LastSentByte = State.LastSentByte;
+inline constexpr auto& OpeningUnsent = State.OpeningUnsent;
 inline constexpr auto& UnsentCommand = State.UnsentCommand;
 
 inline constexpr auto& RxRing = State.RxRing;

@@ -93,7 +93,8 @@ int ComInit(const char* path, int mode, BoardEventProc callback) {
 
 bool ComClose() {
     PortIsOpen = false;
-    UnsentCommand.reset();  // it was meant for this port's board
+    OpeningUnsent = false;  // both were meant for this port's board
+    UnsentCommand.reset();
     if (ComHandle == nullptr)
         return false;
     const bool closed = CloseHandle(ComHandle);
@@ -120,8 +121,13 @@ namespace boardlink {
 bool TrySendByte(BYTE b) {
     if (!PortIsOpen)
         return false;
-    // A command that found the line full goes first, so the board is in the chosen mode before
-    // it gets a request.
+    // What found the line full goes first, so the board is in the chosen mode before it gets a
+    // request.
+    if (OpeningUnsent) {
+        if (!WriteByte(kOpeningByte))
+            return false;
+        OpeningUnsent = false;
+    }
     if (UnsentCommand) {
         const BYTE command = *UnsentCommand;
         UnsentCommand.reset();

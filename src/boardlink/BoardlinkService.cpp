@@ -63,7 +63,8 @@ void SendPair(BYTE first, BYTE second) {
 void RunCommandSchedule() {
     switch (ScheduleState) {
         case 1:
-            ComSendByte(0x40);
+            if (!TrySendByte(kOpeningByte) && PortIsOpen)
+                OpeningUnsent = true;
             ScheduleState = 0;
             break;
         case 12:  // short sequence

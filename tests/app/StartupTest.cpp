@@ -150,8 +150,8 @@ TEST_F(StartupTest, APortListThatCannotBeFilledEndsTheStartUpBeforeThePortBox) {
 
 // A board that stopped taking bytes (its side of the line unread, the line's queue full): the
 // writes of the start-up and of the request ticks give up, the window opens, and once the board
-// reads again the start-up's page command and then the requests reach it and its answers are
-// shown.
+// reads again the opening byte and the start-up's page command and then the requests reach it
+// and its answers are shown.
 TEST_F(StartupTest, ABoardThatStoppedReadingHoldsNeitherTheStartUpNorTheTicks) {
     SimulatedBoardPort port("COM7");
     StoreConnection("COM7");
@@ -171,8 +171,8 @@ TEST_F(StartupTest, ABoardThatStoppedReadingHoldsNeitherTheStartUpNorTheTicks) {
     ASSERT_TRUE(port.TakeBytesAgain());
     port.Board().PutFullSet();
     Form1->Timer2Timer(nullptr);
-    ASSERT_TRUE(port.Board().WaitForReceived(2));
-    EXPECT_EQ(port.Board().Received(), (std::vector<std::uint8_t>{0x90, 0x42}));
+    ASSERT_TRUE(port.Board().WaitForReceived(3));
+    EXPECT_EQ(port.Board().Received(), (std::vector<std::uint8_t>{0x40, 0x90, 0x42}));
     Form1->Timer1Timer(nullptr);
     EXPECT_TRUE(
         std::equal(port.Board().Position().begin(), port.Board().Position().end(), BoardSquares))

@@ -224,6 +224,22 @@ TEST_F(StalledBoardTest, OfTwoPageChangesOnlyTheLastGoesOut) {
     EXPECT_EQ(RequestsAfterTheStall(), (Bytes{0x90, 0x1C, 0x1C}));
 }
 
+// A board that stops reading between the opening and the first command still gets the opening
+// byte ahead of that command.
+TEST_F(BoardlinkTest, TheOpeningByteGoesAheadOfACommandThatWaitedForTheLine) {
+    SimulatedBoardPort port;
+    ASSERT_EQ(ComInit(port.WindowsPath().c_str(), 1, RecordEvent), COMOK);
+    port.Board().SetSilent(true);
+    ASSERT_TRUE(port.StopTakingBytes());
+    SendCommand(0x90);
+    ComSendByte(0x1C);
+    ASSERT_TRUE(port.TakeBytesAgain());
+    ComSendByte(0x1C);
+    port.Board().WaitForReceived(3);
+    port.Board().Pump(20);
+    EXPECT_EQ(port.Board().Received(), (Bytes{0x40, 0x90, 0x1C}));
+}
+
 TEST_F(StalledBoardTest, ANewPortForgetsTheCommand) {
     SendCommand(0x25);
     ComClose();  // closing drops what the line still held toward the board
