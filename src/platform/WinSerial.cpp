@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -98,6 +99,28 @@ void CloseDevice(int fd) {
     close(fd);
 }
 
+// A port's exclusive hold (TIOCEXCL) belongs to the terminal, not to our descriptor: while another
+// process keeps the terminal open (a simulated board holds its port side), it would outlast a
+// program that ends without closing the port and turn away every later opener but root. Ports still
+// open when the program ends are closed then, as Windows closes a process's handles.
+void CloseOpenPortsAtExit() {
+    static const bool registered = [] {
+        // Made first, so that they are still there when the handler runs.
+        PortsMutex();
+        OpenPorts();
+        std::atexit([] {
+            std::lock_guard lock(PortsMutex());
+            for (SerialPort* port : OpenPorts()) {
+                CloseDevice(port->fd);
+                delete port;
+            }
+            OpenPorts().clear();
+        });
+        return true;
+    }();
+    static_cast<void>(registered);
+}
+
 using Clock = std::chrono::steady_clock;
 
 // Milliseconds left until `deadline`, as poll wants them; -1 when there is no deadline.
@@ -170,6 +193,7 @@ HANDLE CreateFileA(LPCSTR path, DWORD, DWORD, void*, DWORD creation, DWORD, HAND
     port->fd = fd;
     port->settings = InitialDcb();
     ReadLineSettings(fd, port->settings);
+    CloseOpenPortsAtExit();
     std::lock_guard lock(PortsMutex());
     OpenPorts().insert(port);
     return port;

@@ -1,13 +1,18 @@
 // The serial port functions against a real pseudo-terminal with the simulated board on the other
 // end. The master side reports the line settings of the port side.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <thread>
 #include <vector>
 
+#include "AsUnprivilegedUser.h"
+#include "ChildProcess.h"
 #include "HangGuard.h"
 #include "SimulatedBoardPort.h"
 #include "WinSerial.h"
@@ -260,6 +265,26 @@ TEST_F(SerialPortTest, ASecondOpenFailsWhileTheFirstHoldsThePort) {
     ASSERT_TRUE(CloseHandle(handle_));
     handle_ = Open();
     EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << "closing gives the port free again";
+}
+
+// The board's terminal outlives the program (the simulator keeps its port side open): a program
+// that ended without closing the port must not leave it held, or an ordinary user's next start
+// finds the port busy.
+TEST_F(SerialPortTest, AProgramThatEndsWithThePortOpenLeavesItFreeForTheNext) {
+    const int status = RunInChildProcess([&] {
+        if (Open() == INVALID_HANDLE_VALUE)
+            _exit(2);
+        std::exit(0);  // ends as a program does, without CloseHandle
+    });
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not open";
+    LetUnprivilegedUserIn(port_.LinkFolder());
+    chmod(Board().DevicePath().c_str(), 0666);  // as a worker's account needs it
+    EXPECT_TRUE(AsUnprivilegedUser([&] {
+        HANDLE next = Open();
+        EXPECT_NE(next, INVALID_HANDLE_VALUE) << strerror(errno);
+        if (next != INVALID_HANDLE_VALUE)
+            CloseHandle(next);
+    }));
 }
 
 TEST_F(SerialPortTest, AVanishedBoardGivesFailedReadsAndWritesAndNeverAHang) {
