@@ -5,10 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "FileRewrite.h"
+#include "FileUpdate.h"
 #include "PrivateProfileFile.h"
 #include "PrivateProfileReader.h"
-#include "WholeFile.h"
 #include "WinPath.h"
 
 namespace {
@@ -74,20 +73,17 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         (value && !IsWritableProfileValue(value))) {
         return 0;
     }
-    const std::string path = NativePath(fileName);
-    bool missing = false;
-    const auto text = ReadWholeFile(path, &missing);
-    // A file that exists but cannot be read is never replaced: its content would be lost.
-    if (!text && !missing)
-        return 0;
-    PrivateProfileFile file(text.value_or(""));
-    if (!key)
-        file.RemoveSection(section);
-    else if (!value)
-        file.RemoveKey(section, key);
-    else
-        file.SetValue(section, key, value);
-    if (file.Text() == text.value_or(""))
-        return 1;  // nothing to change (also: removing from a file that does not exist)
-    return RewriteFile(path, file.Text()) ? 1 : 0;
+    return UpdateFile(NativePath(fileName),
+                      [&](const std::string& content) {
+                          PrivateProfileFile file(content);
+                          if (!key)
+                              file.RemoveSection(section);
+                          else if (!value)
+                              file.RemoveKey(section, key);
+                          else
+                              file.SetValue(section, key, value);
+                          return file.Text();
+                      })
+               ? 1
+               : 0;
 }

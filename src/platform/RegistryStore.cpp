@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "AsciiCase.h"
-#include "FileRewrite.h"
+#include "FileUpdate.h"
 #include "Folders.h"
 #include "PrivateProfileFile.h"
 #include "WholeFile.h"
@@ -104,21 +105,21 @@ std::string NameKey(const std::string& name) {
     return Escaped(name, "=");
 }
 
-struct LoadedStore {
-    PrivateProfileFile file;
-    bool readable = true;  // false: the file exists but cannot be read, so it must not be replaced
-};
-
-LoadedStore Load(RegistryRoot root) {
-    bool missing = false;
-    auto text = ReadWholeFile(RegistryStorePath(root), &missing);
-    const bool readable = text.has_value() || missing;
-    return {PrivateProfileFile(std::move(text).value_or("")), readable};
+PrivateProfileFile Load(RegistryRoot root) {
+    return PrivateProfileFile(ReadWholeFile(RegistryStorePath(root)).value_or(""));
 }
 
-bool Save(RegistryRoot root, const PrivateProfileFile& file) {
+// Changes the store as one step among all writers of ours.
+bool Change(RegistryRoot root, const std::function<void(PrivateProfileFile&)>& change) {
     CreateFolders(RegistryStoreFolder());
-    return RewriteFile(RegistryStorePath(root), file.Text(), 0600);
+    return UpdateFile(
+        RegistryStorePath(root),
+        [&](const std::string& content) {
+            PrivateProfileFile file(content);
+            change(file);
+            return file.Text();
+        },
+        0600);
 }
 
 std::optional<RegistryValue> Decoded(const std::string& raw) {
@@ -191,7 +192,7 @@ bool RegistryKeyExists(RegistryRoot root, const std::string& key) {
     const std::string wanted = KeySection(key);
     if (wanted.empty())
         return true;  // the root itself
-    for (const std::string& section : Load(root).file.SectionNames()) {
+    for (const std::string& section : Load(root).SectionNames()) {
         if (EqualIgnoringAsciiCase(section, wanted) ||
             (section.size() > wanted.size() && section[wanted.size()] == '\\' &&
              EqualIgnoringAsciiCase(section.substr(0, wanted.size()), wanted))) {
@@ -204,16 +205,12 @@ bool RegistryKeyExists(RegistryRoot root, const std::string& key) {
 bool RegistryCreateKey(RegistryRoot root, const std::string& key) {
     if (RegistryKeyExists(root, key))
         return true;
-    LoadedStore store = Load(root);
-    if (!store.readable)
-        return false;
-    store.file.AddSection(KeySection(key));
-    return Save(root, store.file);
+    return Change(root, [&](PrivateProfileFile& file) { file.AddSection(KeySection(key)); });
 }
 
 std::optional<RegistryValue> RegistryReadValue(RegistryRoot root, const std::string& key,
                                                const std::string& name) {
-    const auto raw = Load(root).file.RawValue(KeySection(key), NameKey(name));
+    const auto raw = Load(root).RawValue(KeySection(key), NameKey(name));
     if (!raw)
         return std::nullopt;
     if (auto value = Decoded(*raw))
@@ -224,9 +221,7 @@ std::optional<RegistryValue> RegistryReadValue(RegistryRoot root, const std::str
 
 bool RegistryWriteValue(RegistryRoot root, const std::string& key, const std::string& name,
                         const RegistryValue& value) {
-    LoadedStore store = Load(root);
-    if (!store.readable)
-        return false;
-    store.file.SetValue(KeySection(key), NameKey(name), Encoded(value));
-    return Save(root, store.file);
+    return Change(root, [&](PrivateProfileFile& file) {
+        file.SetValue(KeySection(key), NameKey(name), Encoded(value));
+    });
 }

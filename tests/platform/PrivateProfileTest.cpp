@@ -7,10 +7,15 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "ChildProcess.h"
+#include "FileRewrite.h"
 #include "FileSizeSignal.h"
 #include "HangGuard.h"
 #include "PrivateProfile.h"
@@ -347,7 +352,7 @@ TEST(PrivateProfileWrite, OnlyTheTemporaryOfAGoneWriterIsRemoved) {
     LiveProcess live;
     const std::string ofGone = leftoverPrefix;
     const std::string ofLive = ".ZRstandaard.ini.tamberlow-" + std::to_string(live.Pid()) + "-";
-    enum class Kind { File, OtherUsersFile, SecondName, Link, Folder };
+    enum class Kind { File, OtherUsersFile, SecondName, Link, LinkToOurFile, Folder };
     const struct {
         std::string name;
         Kind kind;
@@ -360,6 +365,8 @@ TEST(PrivateProfileWrite, OnlyTheTemporaryOfAGoneWriterIsRemoved) {
         {ofGone + "Other1", Kind::OtherUsersFile, 7200},
         {ofGone + "Link02", Kind::SecondName, 7200},  // of the backup
         {ofGone + "Sym001", Kind::Link, 7200},
+        {ofGone + "Sym002", Kind::LinkToOurFile, 7200},  // to a single-name file of ours
+        {ofGone + "abcdefg", Kind::File, 7200},          // seven letters: a person's name
         {ofGone + "Dir001", Kind::Folder, 7200},
         {".other.ini.tamberlow-" + std::to_string(gone) + "-abcdef", Kind::File, 7200},
     };
@@ -381,6 +388,11 @@ TEST(PrivateProfileWrite, OnlyTheTemporaryOfAGoneWriterIsRemoved) {
             case Kind::Link:
                 std::filesystem::create_symlink(folder / ".ZRstandaard.ini.backup", path);
                 break;
+            case Kind::LinkToOurFile:
+                folder.Write("notes.txt", "someone's");
+                Age(folder / "notes.txt", 7200);
+                std::filesystem::create_symlink(folder / "notes.txt", path);
+                break;
             case Kind::Folder:
                 std::filesystem::create_directory(path);
                 break;
@@ -398,16 +410,210 @@ TEST(PrivateProfileWrite, OnlyTheTemporaryOfAGoneWriterIsRemoved) {
     std::erase(everything, leftover);
     EXPECT_EQ(Entries(folder), everything);
     EXPECT_EQ(folder.Read(".ZRstandaard.ini.backup"), "someone's");
+    EXPECT_EQ(folder.Read("notes.txt"), "someone's");
 }
 
-TEST(PrivateProfileWrite, AFileWithExtendedAttributesKeepsThem) {
+namespace {
+// An access list in the form the kernel takes as an attribute: owner, group and others from
+// `mode`, and read-write for `user`.
+std::string AccessList(mode_t mode, uid_t user) {
+    std::string list;
+    auto add = [&](std::uint32_t value, std::size_t bytes) {
+        for (std::size_t i = 0; i < bytes; ++i)
+            list += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    add(2, 4);  // version
+    const std::uint32_t none = 0xFFFFFFFF;
+    const struct {
+        std::uint32_t tag, permissions, id;
+    } entries[] = {{0x01, (mode >> 6) & 7, none},
+                   {0x02, 6, user},
+                   {0x04, (mode >> 3) & 7, none},
+                   {0x10, 6 | ((mode >> 3) & 7), none},
+                   {0x20, mode & 7, none}};
+    for (const auto& entry : entries) {
+        add(entry.tag, 2);
+        add(entry.permissions, 2);
+        add(entry.id, 4);
+    }
+    return list;
+}
+
+// Every extended attribute of the file: names and values.
+std::map<std::string, std::string> Attributes(const std::string& path) {
+    std::map<std::string, std::string> attributes;
+    char names[4096];
+    const ssize_t length = listxattr(path.c_str(), names, sizeof names);
+    for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+        char value[4096];
+        const ssize_t size = getxattr(path.c_str(), names + at, value, sizeof value);
+        attributes[names + at] = std::string(value, size > 0 ? size : 0);
+    }
+    return attributes;
+}
+
+ino_t InodeOf(const std::string& path) {
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_ino;
+}
+
+const char* const kAccessList = "system.posix_acl_access";
+const char* const kDefaultAccessList = "system.posix_acl_default";
+
+// Gives the file a user attribute and an access list; false when its file system takes neither.
+bool GiveAttributes(const std::string& file) {
+    const std::string list = AccessList(0644, 65534);
+    return setxattr(file.c_str(), "user.note", "kept", 4, 0) == 0 &&
+           setxattr(file.c_str(), kAccessList, list.data(), list.size(), 0) == 0;
+}
+}  // namespace
+
+// Attributes and access lists are given to the new file, so such a file is still replaced whole.
+// A folder's default access list, which the file does not have, is not given to it.
+TEST(PrivateProfileWrite, AttributesAndAccessListsAreKeptAndTheFileIsReplacedWhole) {
+    const struct {
+        const char* what;
+        std::function<bool(const std::string& folder, const std::string& file)> give;
+    } cases[] = {
+        {"a user attribute",
+         [](const std::string&, const std::string& file) {
+             return setxattr(file.c_str(), "user.note", "kept", 4, 0) == 0;
+         }},
+        {"an access list",
+         [](const std::string&, const std::string& file) {
+             const std::string list = AccessList(0640, 65534);
+             return setxattr(file.c_str(), kAccessList, list.data(), list.size(), 0) == 0;
+         }},
+        {"both", [](const std::string&, const std::string& file) { return GiveAttributes(file); }},
+        {"a folder's default access list the file lacks",
+         [](const std::string& folder, const std::string&) {
+             const std::string list = AccessList(0755, 65534);
+             return setxattr(folder.c_str(), kDefaultAccessList, list.data(), list.size(), 0) == 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string file = folder.Write("ZRstandaard.ini", "[RefSet]\nREFPOS=abc\n");
+        if (!c.give(folder.Path(), file)) {
+            std::cout << "the file system takes no such attributes: " << c.what << "\n";
+            continue;
+        }
+        const auto attributes = Attributes(file);
+        const mode_t mode = ModeOf(file);
+        const ino_t inode = InodeOf(file);
+
+        ASSERT_TRUE(WritePrivateProfileStringA("RefSet", "REFPOS", "xyz", file.c_str()));
+        EXPECT_EQ(folder.Read("ZRstandaard.ini"), "[RefSet]\nREFPOS=xyz\n");
+        EXPECT_NE(InodeOf(file), inode) << "replaced whole";
+        EXPECT_EQ(Attributes(file), attributes);
+        EXPECT_EQ(ModeOf(file), mode);
+        EXPECT_EQ(Entries(folder), std::vector<std::string>{"ZRstandaard.ini"});
+    }
+}
+
+// A writer killed at any moment of its write leaves the old file or the new one, never a mix:
+// here a large file with a user attribute and an access list, killed as soon as the file's first
+// bytes read differently, or while the new content is on its way to the disk.
+TEST(PrivateProfileWrite, AWriterKilledInTheMiddleLeavesTheOldOrTheNewFile) {
+    HangGuard guard(100);
     TempFolder folder;
-    const std::string file = folder.Write("ZRstandaard.ini", "[RefSet]\nREFPOS=abc\n");
-    if (setxattr(file.c_str(), "user.note", "kept", 4, 0) != 0)
-        GTEST_SKIP() << "the file system takes no user attributes";
-    ASSERT_TRUE(WritePrivateProfileStringA("RefSet", "REFPOS", "xyz", file.c_str()));
-    EXPECT_EQ(folder.Read("ZRstandaard.ini"), "[RefSet]\nREFPOS=xyz\n");
-    char value[8] = {};
-    EXPECT_EQ(getxattr(file.c_str(), "user.note", value, sizeof value), 4);
-    EXPECT_STREQ(value, "kept");
+    // Large enough that a write takes many milliseconds, so that a kill lands in the middle.
+    constexpr std::size_t kSize = 16u << 20;
+    std::string before = "[RefSet]\r\nREFPOS=" + std::string(64, 'a') + "\r\n[Notes]\r\n";
+    for (int line = 0; before.size() < kSize; ++line)
+        before += "Note" + std::to_string(line) + "=" + std::string(90, 'n') + "\r\n";
+    std::string after = before;
+    after.replace(after.find("REFPOS=") + 7, 64, std::string(80, 'b'));
+    const std::string file = folder.Write("ZRstandaard.ini", before);
+    if (!GiveAttributes(file))
+        GTEST_SKIP() << "the file system takes no user attributes or access lists";
+    const auto attributes = Attributes(file);
+
+    auto firstBytes = [&] {
+        char head[40] = {};
+        const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        const ssize_t got = pread(fd, head, sizeof head, 0);
+        close(fd);
+        return std::string(head, got > 0 ? got : 0);
+    };
+    const std::string oldHead = firstBytes();
+    auto temporaryGrew = [&] {
+        for (const std::string& name : Entries(folder)) {
+            struct stat info {};
+            if (name.starts_with(".ZRstandaard.ini.tamberlow-") &&
+                stat((folder / name).c_str(), &info) == 0 &&
+                static_cast<std::size_t>(info.st_size) > kSize / 2) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const std::function<bool()> moments[] = {[&] { return firstBytes() != oldHead; },
+                                             temporaryGrew};
+    for (std::size_t moment = 0; moment < std::size(moments); ++moment) {
+        SCOPED_TRACE("moment " + std::to_string(moment));
+        for (const std::string& name : Entries(folder)) {
+            if (name != "ZRstandaard.ini")
+                std::filesystem::remove(folder / name);  // a killed writer's temporary
+        }
+        folder.Write("ZRstandaard.ini", before);  // the same file again, attributes and all
+        const pid_t writer = fork();
+        if (writer == 0) {
+            WritePrivateProfileStringA("RefSet", "REFPOS", std::string(80, 'b').c_str(),
+                                       file.c_str());
+            _exit(0);
+        }
+        int status = 0;
+        while (waitpid(writer, &status, WNOHANG) == 0) {
+            if (moments[moment]()) {
+                kill(writer, SIGKILL);
+                waitpid(writer, &status, 0);
+                break;
+            }
+        }
+        const std::string left = folder.Read("ZRstandaard.ini");
+        EXPECT_TRUE(left == before || left == after)
+            << "neither the old nor the new file, " << left.size() << " bytes";
+        EXPECT_EQ(Attributes(file), attributes);
+    }
+}
+
+// A write in place (a second name keeps the file) that fails part of the way puts the old bytes
+// back: a file that grows, after its room was reserved, and one that shrinks, past the file-size
+// limit.
+TEST(PrivateProfileWrite, AnInPlaceWriteThatFailsPartWayPutsTheOldBytesBack) {
+    const std::string before = "; bench 3\r\n[RefSet]\r\nREFPOS=" + std::string(180, 'a') + "\r\n";
+    const struct {
+        const char* what;
+        std::string value;
+        std::function<void(const std::function<void()>& write)> failing;
+    } cases[] = {
+        {"grows", std::string(300, 'g'),
+         [](const std::function<void()>& write) {
+             FailNextInPlaceWriteAfter(40);
+             write();
+         }},
+        {"shrinks", std::string(100, 's'),
+         [](const std::function<void()>& write) {
+             EXPECT_TRUE(ChildPassed(RunInChildProcess([&] {
+                 const rlimit limit{64, 64};
+                 ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+                 write();
+             })));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string file = folder.Write("s.ini", before);
+        ASSERT_EQ(link(file.c_str(), (folder / "second.ini").c_str()), 0);
+        c.failing([&] {
+            EXPECT_FALSE(
+                WritePrivateProfileStringA("RefSet", "REFPOS", c.value.c_str(), file.c_str()));
+        });
+        EXPECT_EQ(folder.Read("s.ini"), before);
+        EXPECT_EQ(folder.Read("second.ini"), before);
+    }
 }

@@ -1,5 +1,6 @@
 // The settings file, the registry store and the log, written in the folders and with the files
 // people really have: as root and, in a child process, as an ordinary user.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,7 +56,7 @@ const std::vector<Writer>& Writers() {
     return writers;
 }
 
-enum class Owner { Writer, OtherUser, OtherUserInWritersGroup };
+enum class Owner { Writer, WriterInOtherGroup, OtherUser, OtherUserInWritersGroup };
 
 struct AccessCase {
     const char* name;
@@ -66,32 +67,40 @@ struct AccessCase {
     bool secondName;  // a hard link beside it
     bool writtenByRoot;
     bool writtenByUser;
+    // No new file can take the file's place for the ordinary user: the file itself is written.
+    bool inPlaceForUser;
 };
 
 const AccessCase kCases[] = {
-    {"writable file in a read-only folder", 0555, false, 0644, Owner::Writer, false, true, true},
-    {"another user's 0666 file in a sticky shared folder", 01777, true, 0666, Owner::OtherUser,
-     false, true, true},
-    {"group-writable file of another owner", 0755, false, 0664, Owner::OtherUserInWritersGroup,
-     false, true, true},
-    {"hard-linked file", 0755, false, 0644, Owner::Writer, true, true, true},
-    {"read-only file", 0755, false, 0444, Owner::Writer, false, false, false},
-    {"read-only file in a read-only folder", 0555, false, 0444, Owner::Writer, false, false, false},
-    {"another user's 0644 file", 0755, false, 0644, Owner::OtherUser, false, true, false},
-    {"the owner's bits decide over the group's", 0755, false, 0464, Owner::Writer, false, true,
+    {"writable file in a read-only folder", 0555, false, 0644, Owner::Writer, false, true, true,
      false},
+    {"another user's 0666 file in a sticky shared folder", 01777, true, 0666, Owner::OtherUser,
+     false, true, true, false},
+    {"group-writable file of another owner", 0755, false, 0664, Owner::OtherUserInWritersGroup,
+     false, true, true, false},
+    {"hard-linked file", 0755, false, 0644, Owner::Writer, true, true, true, false},
+    {"read-only file", 0755, false, 0444, Owner::Writer, false, false, false, false},
+    {"read-only file in a read-only folder", 0555, false, 0444, Owner::Writer, false, false, false,
+     false},
+    {"another user's 0644 file", 0755, false, 0644, Owner::OtherUser, false, true, false, false},
+    {"the owner's bits decide over the group's", 0755, false, 0464, Owner::Writer, false, true,
+     false, false},
+    // The folder hands its group on; only root may give a new file the set-group-id bit there.
+    {"set-group-id file of a group the writer is not in", 02775, false, 02664,
+     Owner::WriterInOtherGroup, false, true, true, true},
 };
 
 struct Status {
     uid_t uid;
     gid_t gid;
     mode_t mode;
+    ino_t inode;
 };
 
 Status StatusOf(const std::string& path) {
     struct stat info {};
     stat(path.c_str(), &info);
-    return {info.st_uid, info.st_gid, info.st_mode & 07777};
+    return {info.st_uid, info.st_gid, info.st_mode & 07777, info.st_ino};
 }
 
 std::vector<std::string> Entries(const std::string& folder) {
@@ -130,17 +139,35 @@ void RunCase(const AccessCase& c, const Writer& w, bool unprivileged) {
     }
     std::sort(names.begin(), names.end());
     if (geteuid() == 0) {
-        const uid_t owner = c.owner == Owner::Writer ? uid : kOtherUser;
-        const gid_t group = c.owner == Owner::OtherUser ? kOtherGroup : gid;
-        ASSERT_EQ(chown(file.c_str(), owner, group), 0);
-        ASSERT_EQ(c.sharedFolder ? chown(folder.c_str(), 0, 0) : chown(folder.c_str(), uid, gid),
-                  0);
+        const bool writerOwns = c.owner == Owner::Writer || c.owner == Owner::WriterInOtherGroup;
+        const bool otherGroup = c.owner == Owner::OtherUser || c.owner == Owner::WriterInOtherGroup;
+        ASSERT_EQ(
+            chown(file.c_str(), writerOwns ? uid : kOtherUser, otherGroup ? kOtherGroup : gid), 0);
+        const gid_t folderGroup = c.owner == Owner::WriterInOtherGroup ? kOtherGroup : gid;
+        ASSERT_EQ(
+            c.sharedFolder ? chown(folder.c_str(), 0, 0) : chown(folder.c_str(), uid, folderGroup),
+            0);
     }
     ASSERT_EQ(chmod(file.c_str(), c.fileMode), 0);
     ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
     const Status before = StatusOf(file);
+    // A file like it outside the folder, given one byte by a plain write: since Linux 6.2 any
+    // write by someone outside the file's group drops its set-group-id bit.
+    const std::string plain = base / "plain";
+    std::filesystem::copy_file(file, plain);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(plain.c_str(), before.uid, before.gid), 0);
+    }
+    ASSERT_EQ(chmod(plain.c_str(), before.mode), 0);
 
-    auto write = [&] { EXPECT_EQ(w.write(folder), expected) << label; };
+    auto write = [&] {
+        if (expected) {
+            const int fd = open(plain.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            EXPECT_EQ(::write(fd, "x", 1), 1) << label;
+            close(fd);
+        }
+        EXPECT_EQ(w.write(folder), expected) << label;
+    };
     if (unprivileged)
         EXPECT_TRUE(AsUnprivilegedUser(write)) << label;
     else
@@ -153,7 +180,11 @@ void RunCase(const AccessCase& c, const Writer& w, bool unprivileged) {
     const Status after = StatusOf(file);
     EXPECT_EQ(after.uid, before.uid) << label;
     EXPECT_EQ(after.gid, before.gid) << label;
-    EXPECT_EQ(after.mode, before.mode) << label;
+    EXPECT_EQ(after.mode, expected ? StatusOf(plain).mode : before.mode)
+        << label << ": the mode as any write leaves it";
+    if (unprivileged && c.inPlaceForUser) {
+        EXPECT_EQ(after.inode, before.inode) << label << ": written in place";
+    }
     EXPECT_EQ(Entries(folder), names) << label << ": nothing left beside the file";
     chmod(folder.c_str(), 0755);  // so that the folder can be removed
 }
