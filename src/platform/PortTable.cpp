@@ -13,6 +13,7 @@
 
 #include "AsciiCase.h"
 #include "ControllingTerminals.h"
+#include "KernelConsoles.h"
 #include "NaturalOrder.h"
 #include "SerialDiscovery.h"
 #include "WinPath.h"
@@ -53,7 +54,13 @@ bool InTerminalClass(dev_t device) {
     return !error && subsystem.filename() == "tty";
 }
 
-PortLinkState Judge(const fs::path& link, const ControllingTerminals& inUse) {
+// Terminals that are never ports, as they are at the time of asking.
+struct Refused {
+    ControllingTerminals inUse;
+    KernelConsoles console;
+};
+
+PortLinkState Judge(const fs::path& link, const Refused& refused) {
     struct stat linkInfo {};
     if (lstat(link.c_str(), &linkInfo) != 0 || !S_ISLNK(linkInfo.st_mode)) {
         return PortLinkState::NotAPort;
@@ -72,31 +79,34 @@ PortLinkState Judge(const fs::path& link, const ControllingTerminals& inUse) {
     }
     struct stat targetInfo {};
     if (stat(target.c_str(), &targetInfo) != 0 || !S_ISCHR(targetInfo.st_mode) ||
-        major(targetInfo.st_rdev) == kTerminalAliasMajor) {
+        major(targetInfo.st_rdev) == kTerminalAliasMajor ||
+        refused.console.Contains(targetInfo.st_rdev)) {
         return PortLinkState::NotAPort;
     }
     if (!OnPseudoTerminalFileSystem(target) && !InTerminalClass(targetInfo.st_rdev)) {
         return PortLinkState::NotAPort;
     }
-    return inUse.Contains(targetInfo.st_rdev) ? PortLinkState::InUse : PortLinkState::Terminal;
+    return refused.inUse.Contains(targetInfo.st_rdev) ? PortLinkState::InUse
+                                                      : PortLinkState::Terminal;
 }
 
-// A discovered device that is somebody's terminal (a serial console someone is logged in on).
-bool IsInUse(const SerialDeviceInfo& device, const ControllingTerminals& inUse) {
+// A discovered device that is somebody's terminal (a serial console someone is logged in on) or
+// the kernel's console, whatever name it is found under.
+bool IsRefused(const SerialDeviceInfo& device, const Refused& refused) {
     struct stat info {};
     return stat(device.devicePath.c_str(), &info) == 0 && S_ISCHR(info.st_mode) &&
-           inUse.Contains(info.st_rdev);
+           (refused.inUse.Contains(info.st_rdev) || refused.console.Contains(info.st_rdev));
 }
 
 // The symbolic links of the folder whose names may be port names and whose targets are terminals,
 // in natural order of their names. Of names that differ only in case, the first counts.
-std::vector<SerialDeviceInfo> LinkedPorts(const ControllingTerminals& inUse) {
+std::vector<SerialDeviceInfo> LinkedPorts(const Refused& refused) {
     std::vector<SerialDeviceInfo> ports;
     std::error_code error;
     for (fs::directory_iterator it(PortLinkFolder(), error), end; !error && it != end;
          it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (!IsSafePortName(name) || Judge(it->path(), inUse) != PortLinkState::Terminal) {
+        if (!IsSafePortName(name) || Judge(it->path(), refused) != PortLinkState::Terminal) {
             continue;
         }
         std::error_code entryError;
@@ -140,8 +150,8 @@ bool NameIn(const std::vector<SerialDeviceInfo>& ports, std::string_view name) {
                        [&](const auto& port) { return SameName(port.portName, name); });
 }
 
-std::vector<SerialDeviceInfo> TableOf(const ControllingTerminals& inUse) {
-    std::vector<SerialDeviceInfo> table = LinkedPorts(inUse);
+std::vector<SerialDeviceInfo> TableOf(const Refused& refused) {
+    std::vector<SerialDeviceInfo> table = LinkedPorts(refused);
     const std::size_t linkCount = table.size();
     for (SerialDeviceInfo& device : DiscoveredPorts(table)) {
         auto linkToIt = std::find_if(table.begin(), table.begin() + linkCount, [&](const auto& p) {
@@ -156,7 +166,7 @@ std::vector<SerialDeviceInfo> TableOf(const ControllingTerminals& inUse) {
             continue;
         }
         if (IsSafePortName(device.portName) && !NameIn(table, device.portName) &&
-            !IsInUse(device, inUse)) {
+            !IsRefused(device, refused)) {
             table.push_back(std::move(device));
         }
     }
@@ -186,11 +196,11 @@ fs::path PortLinkFolder() {
 }
 
 PortLinkState JudgePortLink(const fs::path& link) {
-    return Judge(link, ControllingTerminals());
+    return Judge(link, Refused());
 }
 
 std::vector<SerialDeviceInfo> ListPortTable() {
-    return TableOf(ControllingTerminals());
+    return TableOf(Refused());
 }
 
 std::optional<std::string> DevicePathForWindowsPath(std::string_view path) {
@@ -211,11 +221,11 @@ std::optional<std::string> DevicePathForWindowsPath(std::string_view path) {
         return std::nullopt;
     };
     // Links first, so that opening a linked port does not walk the machine's devices.
-    const ControllingTerminals inUse;
-    if (std::optional<std::string> linked = find(LinkedPorts(inUse))) {
+    const Refused refused;
+    if (std::optional<std::string> linked = find(LinkedPorts(refused))) {
         return linked;
     }
-    return find(TableOf(inUse));
+    return find(TableOf(refused));
 }
 
 void SetDeviceSource(DeviceSource source) {

@@ -3,7 +3,8 @@
 // a folder of symbolic links named after ports (TAMBERLOW_PORT_LINKS, else
 // $XDG_CONFIG_HOME/tamberlow/ports) whose targets are terminals; then the serial devices found on
 // the machine, each under a COMn name that stays the same from run to run. A terminal that is
-// some process's controlling terminal is a person's and never stands in the table.
+// some process's controlling terminal is a person's and never stands in the table, nor does the
+// kernel's console under any name.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -53,7 +54,8 @@ enum class PortLinkState {
     // window or login, which a link left behind may reach once the number is handed on.
     InUse,
     // Anything else: not a symbolic link, a device that is not there or no terminal (/dev/null),
-    // or a terminal that is no line of its own (/dev/tty, /dev/console, /dev/ptmx).
+    // a terminal that is no line of its own (/dev/tty, /dev/ptmx), or the kernel's console (its
+    // active devices, /dev/console, /dev/tty0).
     NotAPort,
 };
 PortLinkState JudgePortLink(const std::filesystem::path& link);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "KernelConsoles.h"
 #include "NaturalOrder.h"
 #include "StablePortNames.h"
 #include "WinPath.h"
@@ -84,22 +85,14 @@ void DescribeUsb(DiscoveredSerialDevice& found, const UsbParent& usb) {
                          : "usb " + vendor + ":" + product + " " + Printable(serial) + " " + interface;
 }
 
-// The devices the kernel writes its console to ("tty0 ttyS0"): board commands must not go there.
-std::vector<std::string> ActiveConsoles(const fs::path& ttyClassFolder) {
-    std::ifstream in(ttyClassFolder / "console" / "active");
-    std::vector<std::string> names;
-    for (std::string name; in >> name;) {
-        names.push_back(name);
-    }
-    return names;
-}
-
 }  // namespace
 
 std::vector<DiscoveredSerialDevice> ScanSerialDevices(const fs::path& ttyClassFolder,
                                                       const fs::path& deviceFolder) {
     std::vector<DiscoveredSerialDevice> devices;
-    const std::vector<std::string> consoles = ActiveConsoles(ttyClassFolder);
+    // Board commands must not go to the console.
+    const KernelConsoles console(ttyClassFolder);
+    const std::vector<std::string>& consoles = console.ActiveNames();
     std::error_code error;
     for (fs::directory_iterator it(ttyClassFolder, error), end; !error && it != end;
          it.increment(error)) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "KernelConsoles.h"
 #include "PortTable.h"
 
 struct DiscoveredSerialDevice {
@@ -17,7 +18,7 @@ struct DiscoveredSerialDevice {
 // board (ttyS*, ttyAMA* whose port type is known), ordered by kernel name. The devices of the
 // kernel's console are left out.
 std::vector<DiscoveredSerialDevice> ScanSerialDevices(
-    const std::filesystem::path& ttyClassFolder = "/sys/class/tty",
+    const std::filesystem::path& ttyClassFolder = TerminalClassFolder(),
     const std::filesystem::path& deviceFolder = "/dev");
 
 // The machine's devices with their COMn names; `reservedNames` are not handed to new devices.

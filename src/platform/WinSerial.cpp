@@ -19,6 +19,7 @@
 #include <unordered_set>
 
 #include "ControllingTerminals.h"
+#include "KernelConsoles.h"
 #include "PortTable.h"
 #include "SerialLineSettings.h"
 
@@ -173,7 +174,12 @@ HANDLE CreateFileA(LPCSTR path, DWORD, DWORD, void*, DWORD creation, DWORD, HAND
         close(fd);
         return Fail(ENOENT);
     }
-    // The table left out people's terminals; one that became somebody's since is left as it is.
+    // The table left out the console and people's terminals; a link turned to the console since
+    // is no port, and a terminal that became somebody's since is left as it is.
+    if (KernelConsoles().Contains(info.st_rdev)) {
+        close(fd);
+        return Fail(ENOENT);
+    }
     if (ControllingTerminals().Contains(info.st_rdev)) {
         close(fd);
         return Fail(EACCES);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "KernelConsoles.h"
 #include "PortTable.h"
 #include "TempFolder.h"
 #include "WinDeviceRegistry.h"
@@ -18,6 +19,7 @@ protected:
     void TearDown() override {
         SetSetupDeviceSource(nullptr);
         SetDeviceSource(nullptr);
+        SetTerminalClassFolder({});
         EXPECT_EQ(OpenDeviceInfoSetCount(), 0u);
         EXPECT_EQ(OpenDeviceRegistryKeyCount(), 0u);
     }
@@ -64,8 +66,9 @@ protected:
 }  // namespace
 
 TEST_F(DeviceSetupTest, PresentsEveryPortOfThePortTableAsAPortsDevice) {
-    TempFolder emptyLinks;
+    TempFolder emptyLinks, noConsole;  // so that /dev/ttyS0 is a port whatever the console is
     setenv("TAMBERLOW_PORT_LINKS", emptyLinks.Path().c_str(), 1);
+    SetTerminalClassFolder(noConsole.Path());
     SetDeviceSource([] {
         SerialDeviceInfo usb;
         usb.portName = "COM3";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 
 #include "AsUnprivilegedUser.h"
 #include "BoardSimulator.h"
+#include "KernelConsoles.h"
 #include "LeftBehindLink.h"
 #include "PortTable.h"
 #include "TempFolder.h"
@@ -38,10 +41,22 @@ SerialDeviceInfo Device(std::string name, std::string path, std::string descript
     return device;
 }
 
+std::string WindowsPath(const std::string& portName) {
+    return R"(\\.\)" + portName;
+}
+
+// The machine as each test builds it: its own link folder, and a tty class folder with no console
+// active, so that made-up devices (/dev/ttyS0) stay ports whichever device the console is.
 class PortTableTest : public ::testing::Test {
 protected:
-    PortTableTest() { setenv("TAMBERLOW_PORT_LINKS", links_.Path().c_str(), 1); }
-    ~PortTableTest() override { SetDeviceSource({}); }
+    PortTableTest() {
+        setenv("TAMBERLOW_PORT_LINKS", links_.Path().c_str(), 1);
+        SetTerminalClassFolder(terminalClass_.Path());
+    }
+    ~PortTableTest() override {
+        SetDeviceSource({});
+        SetTerminalClassFolder({});
+    }
 
     // Pseudo-terminals stand in for serial devices.
     std::string Terminal() {
@@ -62,7 +77,17 @@ protected:
         return names;
     }
 
+    // Makes `terminal` the kernel's active console, under a serial port's kernel name.
+    void MakeConsole(const std::string& terminal) {
+        struct stat info {};
+        ASSERT_EQ(stat(terminal.c_str(), &info), 0) << terminal;
+        terminalClass_.Write("console/active", "tty0 ttyS0\n");
+        terminalClass_.Write("ttyS0/dev", std::to_string(major(info.st_rdev)) + ":" +
+                                              std::to_string(minor(info.st_rdev)) + "\n");
+    }
+
     TempFolder links_;
+    TempFolder terminalClass_;
     std::vector<std::unique_ptr<BoardSimulator>> terminals_;
 };
 
@@ -105,7 +130,7 @@ TEST_F(PortTableTest, EntriesThatCannotBePortsAreLeftOut) {
 }
 
 HANDLE OpenPort(const std::string& name) {
-    return CreateFileA(("\\\\.\\" + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+    return CreateFileA(WindowsPath(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                        OPEN_EXISTING, 0, nullptr);
 }
 
@@ -228,6 +253,58 @@ TEST_F(PortTableTest, PeoplesTerminalsAreNeitherListedNorOpenedNorTouched) {
         EXPECT_FALSE(watches[i]->Opened());
         EXPECT_EQ(people[i].terminal.Pump(20), 0u);
         EXPECT_EQ(Settings(people[i].terminal), settings[i]);
+    }
+}
+
+// The kernel's console, played by a simulated board's terminal: a link to it and a discovered
+// device on it are told by the device's numbers, whatever their names. Neither is listed or
+// opened, and the terminal gets no byte or changed setting.
+TEST_F(PortTableTest, TheConsoleIsNeitherListedNorOpenedNorTouched) {
+    BoardSimulator console;
+    MakeConsole(console.DevicePath());
+    Link("COM5", console.DevicePath());
+    Discover({Device("COM3", console.DevicePath()), Device("COM4", Terminal())});
+    Link("COM7", Terminal());
+    const std::string settings = Settings(console);
+    OpenWatch watch(console.DevicePath());
+
+    EXPECT_EQ(JudgePortLink(links_ / "COM5"), PortLinkState::NotAPort);
+    EXPECT_EQ(Names(ListPortTable()), (std::vector<std::string>{"COM7", "COM4"}));
+    for (const char* name : {"COM5", "COM3"}) {
+        EXPECT_EQ(DevicePathForWindowsPath(WindowsPath(name)), std::nullopt) << name;
+        errno = 0;
+        EXPECT_EQ(OpenPort(name), INVALID_HANDLE_VALUE) << name;
+        EXPECT_EQ(errno, ENOENT) << name << ": fails as a missing device does";
+    }
+    EXPECT_FALSE(watch.Opened());
+    EXPECT_EQ(console.Pump(20), 0u);
+    EXPECT_EQ(Settings(console), settings);
+}
+
+// The machine's own console behind links and as a discovered device. Nothing here is opened: the
+// console is no test's to open.
+TEST_F(PortTableTest, TheMachinesConsoleIsNeitherListedNorResolved) {
+    SetTerminalClassFolder({});
+    std::vector<std::string> consoles = {"/dev/console", "/dev/tty0"};
+    std::ifstream active("/sys/class/tty/console/active");
+    for (std::string name; active >> name;) {
+        consoles.push_back("/dev/" + name);
+    }
+    std::vector<SerialDeviceInfo> discovered;
+    for (std::size_t i = 0; i < consoles.size(); ++i) {
+        Link("CON" + std::to_string(i), consoles[i]);
+        discovered.push_back(Device("DEV" + std::to_string(i), consoles[i]));
+    }
+    Discover(discovered);
+    Link("COM1", Terminal());
+    EXPECT_EQ(Names(ListPortTable()), std::vector<std::string>{"COM1"});
+    for (std::size_t i = 0; i < consoles.size(); ++i) {
+        SCOPED_TRACE(consoles[i]);
+        EXPECT_EQ(JudgePortLink(links_ / ("CON" + std::to_string(i))), PortLinkState::NotAPort);
+        for (const char* kind : {"CON", "DEV"}) {
+            EXPECT_EQ(DevicePathForWindowsPath(WindowsPath(kind + std::to_string(i))),
+                      std::nullopt);
+        }
     }
 }
 
