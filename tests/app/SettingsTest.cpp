@@ -265,6 +265,16 @@ TEST_F(SettingsTest, StoredBoundsAreBroughtOntoTheScreenAndTheShownOnesAreSaved)
         StoreDword("FormWidth", c.width);
         StoreDword("FormHeight", c.height);
         Start();
+        // What start-up gave the widget lies within what Qt's widgets accept, whatever was stored.
+        const QRect placed = Form1->Widget()->geometry();
+        auto accepted = [](int value, int least) {
+            return value >= least && value <= QWIDGETSIZE_MAX;
+        };
+        EXPECT_TRUE(accepted(placed.x(), -QWIDGETSIZE_MAX) &&
+                    accepted(placed.y(), -QWIDGETSIZE_MAX) && accepted(placed.width(), 0) &&
+                    accepted(placed.height(), 0))
+            << "before showing: " << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+            << placed.height();
         Form1->Show();
         Application->ProcessMessages();
 

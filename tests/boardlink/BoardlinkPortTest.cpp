@@ -181,70 +181,109 @@ TEST_F(BoardlinkPortTest, OverflowKeepsTheLimitAndTheLinkRecovers) {
     EXPECT_TRUE(std::equal(BoardSquares, BoardSquares + 64, Board().Position().begin()));
 }
 
+// Opens the link to `port` and stops its board taking bytes: at once, or once the board has taken
+// the opening byte and a first command.
+void OpenAndStall(SimulatedBoardPort& port, bool afterTheOpening) {
+    ASSERT_EQ(ComInit(port.WindowsPath().c_str(), 1, RecordEvent), COMOK);
+    if (afterTheOpening) {
+        SendCommand(0x90);
+        ASSERT_TRUE(port.Board().WaitForReceived(2));
+        port.Board().ClearReceived();
+    }
+    port.Board().SetSilent(true);  // what reaches it is all that counts here
+    ASSERT_TRUE(port.StopTakingBytes());
+}
+
+// Two measurement requests, once the board takes bytes again; all it has received.
+Bytes RequestsAfterTheStall(SimulatedBoardPort& port, std::size_t expected) {
+    ComSendByte(0x1C);
+    ComSendByte(0x1C);
+    port.Board().WaitForReceived(expected);
+    port.Board().Pump(20);  // anything beyond what is expected
+    return port.Board().Received();
+}
+
+// What the program does while the board stalls and after it reads again.
+struct StallStep {
+    enum Kind { Command, Byte, BoardReadsAgain } kind;
+    BYTE value = 0;
+};
+StallStep Command(BYTE b) {
+    return {StallStep::Command, b};
+}
+StallStep Byte(BYTE b) {
+    return {StallStep::Byte, b};
+}
+const StallStep BoardReadsAgain{StallStep::BoardReadsAgain};
+
+// Whatever found the line full goes out once the board reads again: the opening byte first, then
+// the last page command given, once; a request that found the line full is dropped. Every byte
+// that reached the board was reported sent, and none that did not.
+TEST_F(BoardlinkTest, TheStallTable) {
+    struct Row {
+        const char* what;
+        bool afterTheOpening;
+        std::vector<StallStep> steps;
+        Bytes received;
+    };
+    const Row rows[] = {
+        {"the page command goes first once the board reads again",
+         true,
+         {Command(0x25), Byte(0x1C), BoardReadsAgain},
+         {0x25, 0x1C, 0x1C}},
+        {"of two page changes only the last goes out",
+         true,
+         {Command(0x25), Command(0x90), BoardReadsAgain},
+         {0x90, 0x1C, 0x1C}},
+        {"the opening byte goes ahead of a command that waited for the line",
+         false,
+         {Command(0x90), Byte(0x1C), BoardReadsAgain},
+         {0x40, 0x90, 0x1C, 0x1C}},
+        {"a newer command after the line drained",
+         true,
+         {Command(0x25), BoardReadsAgain, Command(0x90)},
+         {0x90, 0x1C, 0x1C}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // Each row on a link as at program start, with a board of its own.
+        boardlink::ResetForTest();
+        BoardEventCallback = RecordEvent;
+        SimulatedBoardPort port;
+        [&] {
+            ASSERT_NO_FATAL_FAILURE(OpenAndStall(port, row.afterTheOpening));
+            Events().clear();
+            for (const StallStep& step : row.steps) {
+                if (step.kind == StallStep::Command)
+                    SendCommand(step.value);
+                else if (step.kind == StallStep::Byte)
+                    ComSendByte(step.value);
+                else
+                    ASSERT_TRUE(port.TakeBytesAgain());
+            }
+            EXPECT_EQ(RequestsAfterTheStall(port, row.received.size()), row.received);
+            EXPECT_EQ(Events(), std::vector<BYTE>(row.received.size(), BE_SENT));
+        }();
+        ComClose();  // before the board's port goes
+    }
+}
+
 // A board that stopped taking bytes, on an open port whose connection bytes it has taken.
 class StalledBoardTest : public BoardlinkTest {
 protected:
     void SetUp() override {
         BoardlinkTest::SetUp();
-        ASSERT_EQ(ComInit(port_.WindowsPath().c_str(), 1, RecordEvent), COMOK);
-        SendCommand(0x90);
-        ASSERT_TRUE(Board().WaitForReceived(2));
-        Board().ClearReceived();
-        Board().SetSilent(true);  // what reaches it is all that counts here
-        ASSERT_TRUE(port_.StopTakingBytes());
-    }
-    BoardSimulator& Board() { return port_.Board(); }
-    // Two measurement requests, once the board takes bytes again; what it received.
-    Bytes RequestsAfterTheStall() {
-        Events().clear();
-        ComSendByte(0x1C);
-        ComSendByte(0x1C);
-        Board().WaitForReceived(3);
-        Board().Pump(20);
-        return Board().Received();
+        ASSERT_NO_FATAL_FAILURE(OpenAndStall(port_, true));
     }
 
     SimulatedBoardPort port_;
 };
 
-// Once the board reads again, the last page command given during the stall reaches it before any
-// other byte, and only once.
-TEST_F(StalledBoardTest, ThePageCommandGoesFirstOnceTheBoardReadsAgain) {
-    SendCommand(0x25);
-    ComSendByte(0x1C);  // a request that finds the line full as well
-    ASSERT_TRUE(port_.TakeBytesAgain());
-    EXPECT_EQ(RequestsAfterTheStall(), (Bytes{0x25, 0x1C, 0x1C}));
-    EXPECT_EQ(Events(), std::vector<BYTE>(3, BE_SENT));
-}
-
-TEST_F(StalledBoardTest, OfTwoPageChangesOnlyTheLastGoesOut) {
-    SendCommand(0x25);
-    SendCommand(0x90);
-    ASSERT_TRUE(port_.TakeBytesAgain());
-    EXPECT_EQ(RequestsAfterTheStall(), (Bytes{0x90, 0x1C, 0x1C}));
-}
-
-// A board that stops reading between the opening and the first command still gets the opening
-// byte ahead of that command.
-TEST_F(BoardlinkTest, TheOpeningByteGoesAheadOfACommandThatWaitedForTheLine) {
-    SimulatedBoardPort port;
-    ASSERT_EQ(ComInit(port.WindowsPath().c_str(), 1, RecordEvent), COMOK);
-    port.Board().SetSilent(true);
-    ASSERT_TRUE(port.StopTakingBytes());
-    SendCommand(0x90);
-    ComSendByte(0x1C);
-    ASSERT_TRUE(port.TakeBytesAgain());
-    ComSendByte(0x1C);
-    port.Board().WaitForReceived(3);
-    port.Board().Pump(20);
-    EXPECT_EQ(port.Board().Received(), (Bytes{0x40, 0x90, 0x1C}));
-}
-
 TEST_F(StalledBoardTest, ANewPortForgetsTheCommand) {
     SendCommand(0x25);
     ComClose();  // closing drops what the line still held toward the board
     ASSERT_EQ(ComInit(port_.WindowsPath().c_str(), 1, RecordEvent), COMOK);
-    const Bytes received = RequestsAfterTheStall();
+    const Bytes received = RequestsAfterTheStall(port_, 3);
     EXPECT_EQ(std::count(received.begin(), received.end(), 0x25), 0);
     EXPECT_EQ(std::count(received.begin(), received.end(), 0x1C), 2);
 }
