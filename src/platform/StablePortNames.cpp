@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "AsciiCase.h"
-#include "FileRewrite.h"
+#include "FileUpdate.h"
 #include "Folders.h"
 #include "WholeFile.h"
 
@@ -31,12 +31,11 @@ bool ParseLine(const std::string& line, int& number, std::string& identity) {
     return !identity.empty();
 }
 
-std::map<std::string, int> ReadNumbers(const fs::path& mapFile) {
-    std::map<std::string, int> numbers;
-    if (mapFile.empty()) {
-        return numbers;
-    }
-    std::istringstream in(ReadWholeFile(mapFile.string()).value_or(""));
+using Numbers = std::map<std::string, int>;  // identity -> number
+
+Numbers ParseNumbers(const std::string& content) {
+    Numbers numbers;
+    std::istringstream in(content);
     std::string line;
     while (std::getline(in, line)) {
         int number = 0;
@@ -55,11 +54,18 @@ std::string Upper(std::string text) {
     return text;
 }
 
-}  // namespace
+std::string Written(const Numbers& numbers) {
+    std::string content;
+    for (const auto& [identity, number] : numbers) {
+        content += "COM" + std::to_string(number) + " " + identity + "\n";
+    }
+    return content;
+}
 
-void AssignStablePortNames(std::vector<DiscoveredSerialDevice>& devices, const fs::path& mapFile,
-                           const std::vector<std::string>& reservedNames) {
-    std::map<std::string, int> numbers = ReadNumbers(mapFile);
+// Names the devices from `numbers`, adding the numbers of devices seen for the first time; true
+// when it added any.
+bool Assign(std::vector<DiscoveredSerialDevice>& devices, Numbers& numbers,
+            const std::vector<std::string>& reservedNames) {
     std::set<std::string> unavailable;  // upper-case names no new device may take
     for (const auto& [identity, number] : numbers) {
         unavailable.insert("COM" + std::to_string(number));
@@ -96,12 +102,25 @@ void AssignStablePortNames(std::vector<DiscoveredSerialDevice>& devices, const f
         device.info.friendlyName = device.kind + " (" + device.info.portName + ")";
     }
     std::erase_if(devices, [](const auto& device) { return device.info.portName.empty(); });
-    if (added && !mapFile.empty()) {
-        std::string content;
-        for (const auto& [identity, number] : numbers) {
-            content += "COM" + std::to_string(number) + " " + identity + "\n";
-        }
-        CreateFolders(mapFile.parent_path().string());
-        RewriteFile(mapFile.string(), content);
+    return added;
+}
+
+}  // namespace
+
+void AssignStablePortNames(std::vector<DiscoveredSerialDevice>& devices, const fs::path& mapFile,
+                           const std::vector<std::string>& reservedNames) {
+    const std::vector<DiscoveredSerialDevice> found = devices;
+    Numbers numbers =
+        ParseNumbers(mapFile.empty() ? "" : ReadWholeFile(mapFile.string()).value_or(""));
+    if (!Assign(devices, numbers, reservedNames) || mapFile.empty()) {
+        return;
     }
+    // New devices are numbered again from the file as it is under the writers' lock, so that two
+    // programs that see new devices at once never give one number to two devices.
+    CreateFolders(mapFile.parent_path().string());
+    UpdateFile(mapFile.string(), [&](const std::string& content) {
+        Numbers current = ParseNumbers(content);
+        devices = found;
+        return Assign(devices, current, reservedNames) ? Written(current) : content;
+    });
 }

@@ -1,7 +1,10 @@
 // COMn names that stay with a device from run to run.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "StablePortNames.h"
 #include "TempFolder.h"
@@ -61,6 +64,42 @@ TEST(StablePortNames, WithoutAWritableFileNamesStillHoldForTheRun) {
               (std::vector<std::string>{"COM1", "COM2"}));
     EXPECT_EQ(Named({Device("a"), Device("a")}, ""), (std::vector<std::string>{"COM1", "COM2"}))
         << "two devices alike never share a name";
+}
+
+// The tool and boardsim, or two tools, seeing a new device each at the same moment: the two
+// devices get two numbers, and the file keeps both.
+TEST(StablePortNames, TwoProgramsNumberingNewDevicesAtOnceNeverShareANumber) {
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempFolder folder;
+        const std::string file = folder / "serial-port-names";
+        int gate[2];
+        ASSERT_EQ(pipe(gate), 0);
+        std::vector<pid_t> programs;
+        for (const std::string identity : {"a", "b"}) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                char go;
+                const bool started = read(gate[0], &go, 1) == 1;
+                const std::vector<std::string> names = Named({Device(identity)}, file);
+                std::ofstream(folder / identity) << names.at(0);
+                _exit(started ? 0 : 1);
+            }
+            programs.push_back(pid);
+        }
+        ASSERT_EQ(write(gate[1], "go", 2), 2);
+        close(gate[0]);
+        close(gate[1]);
+        for (const pid_t pid : programs) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const std::string a = folder.Read("a"), b = folder.Read("b");
+        EXPECT_NE(a, b);
+        EXPECT_EQ(Named({Device("a"), Device("b")}, file), (std::vector<std::string>{a, b}))
+            << "the file holds what each program was given";
+    }
 }
 
 }  // namespace
